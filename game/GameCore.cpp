@@ -1,0 +1,170 @@
+#include "GameCore.h"
+
+#include "GameTexts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelmora {
+
+using namespace rules;
+
+GameCore::GameCore(GameView& view, MusicPlayer& music, std::unique_ptr<RandomSource> random)
+    : view_(view), music_(music), random_(std::move(random))
+{
+}
+
+void GameCore::StartGame()
+{
+    if (Playing) {
+        if (!view_.AskYesNo(texts::AbandonGameQuestion))
+            return;
+    } else if (BgmOn) {
+        music_.Play();
+    }
+    Deal();
+    ChainColor = EmptyCell;
+    Score = 0;
+    ClearedCount = 0;
+    ChainLength = 0;
+    Playing = true;
+}
+
+void GameCore::Deal()
+{
+    random_->Reseed();
+    // ColorCount is always 6 or 7 here (see RestoreStoredFields); the clamp
+    // keeps a tile index inside the block sheet whatever the generator does.
+    const int colours = IsValidColorCount(ColorCount) ? ColorCount : StoredFields{}.colorCount;
+    for (int column = 1; column <= BoardSize; ++column) {
+        for (int row = 1; row <= BoardSize; ++row) {
+            double r = random_->Next();
+            if (!(r >= 0.0 && r < 1.0))
+                r = 0.0;
+            const int colour = std::min(static_cast<int>(std::floor(r * colours)), colours - 1);
+            Board[column][row] = colour;
+            view_.DrawTile(column, row, colour);
+        }
+    }
+}
+
+void GameCore::SetColorCount(int n)
+{
+    if (ColorCount == n || !IsValidColorCount(n))
+        return;
+    if (Playing) {
+        if (!view_.AskYesNo(texts::ChangeModeQuestion))
+            return;
+        ColorCount = n;
+        Playing = false;
+        StartGame();
+    } else {
+        ColorCount = n;
+    }
+    view_.ShowModeChecks(n);
+}
+
+void GameCore::ToggleMusic()
+{
+    BgmOn = !BgmOn;
+    view_.ShowMusicCheck(BgmOn);
+    if (!Playing)
+        return;
+    if (BgmOn)
+        music_.Play();
+    else
+        music_.StopAndRewind();
+}
+
+void GameCore::PressCell(double x, double y)
+{
+    if (!Playing)
+        return;
+    // Rejects NaN and every position off the playing area before any
+    // conversion to int, so nothing outside the board is ever touched.
+    const double limit = BoardSize * CellPixels;
+    if (!(x >= 0.0 && x < limit && y >= 0.0 && y < limit))
+        return;
+    const int column = static_cast<int>(std::floor(x / CellPixels)) + 1;
+    const int row = static_cast<int>(std::floor(y / CellPixels)) + 1;
+    if (column < 1 || column > BoardSize || row < 1 || row > BoardSize)
+        return;
+    if (Board[column][row] == EmptyCell)
+        return;
+
+    if (ClearedCount == 0) {
+        ClearFirstBlock(column, row);
+    } else {
+        if (!TouchesClearedCell(column, row))
+            return;
+        ClearLaterBlock(column, row);
+    }
+    CompleteIfLastBlock();
+}
+
+bool GameCore::TouchesClearedCell(int column, int row) const
+{
+    return Board[column - 1][row] == EmptyCell || Board[column][row - 1] == EmptyCell
+        || Board[column + 1][row] == EmptyCell || Board[column][row + 1] == EmptyCell;
+}
+
+void GameCore::ClearFirstBlock(int column, int row)
+{
+    ChainLength = 1;
+    ChainColor = Board[column][row];
+    ClearedCount = 1;
+    Score = FirstPressScore;
+    view_.ShowScore(Score);
+    view_.ShowChainLength(ChainLength);
+    view_.BlankCell(column, row);
+    view_.ShowChainColour(ChainColor);
+    Board[column][row] = EmptyCell;
+}
+
+void GameCore::ClearLaterBlock(int column, int row)
+{
+    const int colour = Board[column][row];
+    if (colour == ChainColor) {
+        ++ChainLength;
+    } else {
+        if (ChainLength > 1)
+            view_.AnnounceChain(ChainLength, ChainColor);
+        ChainColor = colour;
+        ChainLength = 1;
+        view_.ShowChainColour(ChainColor);
+    }
+    Board[column][row] = EmptyCell;
+    ++ClearedCount;
+    Score += PointsForChain(ChainLength);
+    view_.ShowScore(Score);
+    view_.ShowChainLength(ChainLength);
+    view_.BlankCell(column, row);
+}
+
+void GameCore::CompleteIfLastBlock()
+{
+    if (ClearedCount != BlocksPerGame)
+        return;
+    if (Score > HiScore) {
+        view_.ShowInfo(texts::HiScoreCongratulation);
+        HiScore = Score;
+        view_.ShowHiScore(HiScore);
+    }
+    music_.StopAndRewind();
+    Playing = false;
+}
+
+void GameCore::RestoreStoredFields(const StoredFields& stored)
+{
+    const StoredFields defaults;
+    ColorCount = IsValidColorCount(stored.colorCount) ? stored.colorCount : defaults.colorCount;
+    HiScore = IsValidHiScore(stored.hiScore) ? stored.hiScore : defaults.hiScore;
+    BgmOn = stored.bgmOn;
+}
+
+StoredFields GameCore::GetStoredFields() const
+{
+    return {ColorCount, HiScore, BgmOn};
+}
+
+} // namespace pelmora

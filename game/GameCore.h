@@ -1,0 +1,71 @@
+#pragma once
+
+#include "GameRules.h"
+#include "GameView.h"
+#include "MusicPlayer.h"
+#include "RandomSource.h"
+#include "StoredFields.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace pelmora {
+
+// The whole state of play and the rules. It draws and plays nothing itself:
+// every effect goes out through the GameView and MusicPlayer ports.
+class GameCore {
+public:
+    using BoardArray = std::array<std::array<std::int32_t, rules::BoardArray>, rules::BoardArray>;
+
+    GameCore(GameView& view, MusicPlayer& music,
+             std::unique_ptr<RandomSource> random = MakeClockRandom());
+
+    // Commands.
+    void StartGame();
+    void SetColorCount(int n);
+    void ToggleMusic();
+    void PressCell(double x, double y);
+
+    // The stored fields. RestoreStoredFields takes values from the settings;
+    // a colour count the game cannot deal or a high score that does not fit
+    // the display falls back to its default.
+    void RestoreStoredFields(const StoredFields& stored);
+    StoredFields GetStoredFields() const;
+    int GetColorCount() const { return ColorCount; }
+    int GetHiScore() const { return HiScore; }
+    bool GetBgmOn() const { return BgmOn; }
+
+    // Read-only view of the rest of the state.
+    const BoardArray& GetBoard() const { return Board; }
+    int GetCell(int column, int row) const { return Board[column][row]; }
+    int GetScore() const { return Score; }
+    int GetClearedCount() const { return ClearedCount; }
+    bool IsPlaying() const { return Playing; }
+    int GetChainLength() const { return ChainLength; }
+    int GetChainColor() const { return ChainColor; }
+
+private:
+    void Deal();
+    bool TouchesClearedCell(int column, int row) const;
+    void ClearFirstBlock(int column, int row);
+    void ClearLaterBlock(int column, int row);
+    void CompleteIfLastBlock();
+
+    GameView& view_;
+    MusicPlayer& music_;
+    std::unique_ptr<RandomSource> random_;
+
+    // Board is indexed [column][row], both 0..11; 1..10 is the playing area.
+    BoardArray Board{};
+    std::int32_t ColorCount = 0;
+    std::int32_t Score = 0;
+    std::int32_t HiScore = 0;
+    std::int32_t ClearedCount = 0;
+    bool Playing = false;
+    std::int32_t ChainLength = 0;
+    std::int32_t ChainColor = 0;
+    bool BgmOn = false;
+};
+
+} // namespace pelmora

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace pelmora {
+
+// The background music as the program sees it. The rules use Play and
+// StopAndRewind; start-up and shutdown use Open, Stop and Close.
+class MusicPlayer {
+public:
+    virtual ~MusicPlayer() = default;
+
+    // Opens "BGM.mid" in the given program folder. Failure is silent.
+    virtual void Open(const std::string& folder) = 0;
+    // Starts or continues the piece, asking to be told when it ends.
+    virtual void Play() = 0;
+    // Stops the piece and sets it back to its beginning.
+    virtual void StopAndRewind() = 0;
+    virtual void Stop() = 0;
+    virtual void Close() = 0;
+};
+
+} // namespace pelmora

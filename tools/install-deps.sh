@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Pelmora needs to build, test and play,
+# asking apt only for those that are missing.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+    libfluidsynth-dev
+    # music: a small General MIDI SoundFont
+    timgm6mb-soundfont
+    # fonts: Comic Neue for the labels, a Japanese font for menus and dialogs
+    fonts-comic-neue fonts-ipafont-gothic
+    # benchmarks, desktop file and metadata checks
+    libbenchmark-dev desktop-file-utils appstream
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO=sudo
+fi
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
