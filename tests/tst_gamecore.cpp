@@ -565,7 +565,7 @@ void GameCoreTest::longRandomPlayKeepsInvariants()
         QCOMPARE(rig.core.GetClearedCount(), cleared);
     };
 
-    for (int step = 0; step < 400000 && completed < 60; ++step) {
+    for (int step = 0; step < 4000000 && completed < 300; ++step) {
         const int what = int(rng() % 10000);
         if (what < 3 || (!rig.core.IsPlaying() && what < 1000)) {
             rig.view.answers = {chance(50)};
@@ -613,7 +613,7 @@ void GameCoreTest::longRandomPlayKeepsInvariants()
         rig.view.prompts.clear();
     }
     qInfo("%d games completed", completed);
-    QVERIFY2(completed >= 60, "random play should complete many games");
+    QVERIFY2(completed >= 300, "random play should complete many games");
 }
 
 QTEST_APPLESS_MAIN(GameCoreTest)

@@ -1,0 +1,42 @@
+// The rules alone: a deal, and a whole game of 100 presses.
+
+#include "GameCore.h"
+#include "GamePresses.h"
+#include "NullPorts.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace pelmora;
+using namespace pelmora::bench;
+
+static void BM_Deal(benchmark::State& state)
+{
+    NullView view;
+    NullMusic music;
+    GameCore core(view, music, std::make_unique<SeededRandom>(1));
+    core.RestoreStoredFields({});
+    core.StartGame();
+    for (auto _ : state) {
+        core.StartGame(); // asks, the null view answers yes, deals again
+        benchmark::DoNotOptimize(core.GetBoard());
+    }
+}
+BENCHMARK(BM_Deal);
+
+static void BM_WholeGame(benchmark::State& state)
+{
+    NullView view;
+    NullMusic music;
+    GameCore core(view, music, std::make_unique<SeededRandom>(1));
+    core.RestoreStoredFields({});
+    const auto presses = WholeGamePresses();
+    for (auto _ : state) {
+        core.StartGame();
+        for (auto [x, y] : presses)
+            core.PressCell(x, y);
+        benchmark::DoNotOptimize(core.GetScore());
+    }
+}
+BENCHMARK(BM_WholeGame);
+
+BENCHMARK_MAIN();
