@@ -1,0 +1,63 @@
+#include "MessageBox.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace pelmora::MessageBox {
+
+namespace {
+std::deque<int> answers;
+std::deque<Shown> shown;
+QPointer<QMessageBox> showing;
+} // namespace
+
+int Show(QWidget* parent, const QString& prompt, const QString& title, int style)
+{
+    shown.push_back({prompt, title, style});
+    if (!answers.empty()) {
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    const bool yesNo = (style & YesNo) == YesNo;
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(QString(prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon((style & Information) == Information ? QMessageBox::Information
+                 : (style & Question) == Question ? QMessageBox::Question
+                                                  : QMessageBox::NoIcon);
+    if (yesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    box.button(yesNo ? QMessageBox::Yes : QMessageBox::Ok)->setText(yesNo ? QStringLiteral("はい(&Y)") : QStringLiteral("OK"));
+    if (yesNo)
+        box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+
+    showing = &box;
+    const int result = box.exec();
+    showing = nullptr;
+    if (!yesNo)
+        return Ok;
+    return result == QMessageBox::Yes ? Yes : No;
+}
+
+void SetNextAnswer(int answer) { answers.push_back(answer); }
+void ClearAnswers() { answers.clear(); }
+const std::deque<Shown>& ShownBoxes() { return shown; }
+void ClearShown() { shown.clear(); }
+bool IsShowing() { return !showing.isNull(); }
+
+void DismissShowing()
+{
+    if (showing)
+        showing->done(showing->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+}
+
+} // namespace pelmora::MessageBox

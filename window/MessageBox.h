@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+
+class QWidget;
+
+// Modal message boxes, as the game asks for them: a prompt (lines joined
+// with CR LF), a title, and a style that is the sum of an icon and a set of
+// buttons. The answer is Yes, No or Ok.
+//
+// Tests answer a box without showing it: queue answers with SetNextAnswer,
+// and each box then returns the next one at once.
+namespace pelmora::MessageBox {
+
+enum Style { OkOnly = 0, YesNo = 4, Question = 32, Information = 64 };
+enum Answer { Ok = 1, Yes = 6, No = 7 };
+
+int Show(QWidget* parent, const QString& prompt, const QString& title, int style);
+
+// Test seam.
+void SetNextAnswer(int answer);
+void ClearAnswers();
+struct Shown {
+    QString prompt;
+    QString title;
+    int style = 0;
+};
+// Every box asked for since the last ClearShown, answered or shown.
+const std::deque<Shown>& ShownBoxes();
+void ClearShown();
+
+// True while a real box is on screen (its own event loop runs).
+bool IsShowing();
+// Closes a real box that is on screen with "No" (or OK), so that a close
+// request from outside does not wait for the player.
+void DismissShowing();
+
+} // namespace pelmora::MessageBox

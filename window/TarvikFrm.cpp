@@ -1,0 +1,338 @@
+#include "TarvikFrm.h"
+
+#include "Artwork.h"
+#include "ChainColours.h"
+#include "MessageBox.h"
+#include "PictureSurface.h"
+#include "Settings.h"
+#include "Twips.h"
+#include "TwipsLabel.h"
+#include "WindowHook.h"
+#include "WindowTexts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPainter>
+
+#include <cmath>
+
+namespace pelmora {
+
+namespace {
+
+// The window's layout, in twips of the parent's drawing area.
+constexpr double AreaWidth = 7680, AreaHeight = 4785;
+constexpr double MessageLeft = 3240, MessageTop = 3000, MessageBottom = 4500, FallIncrement = 15;
+constexpr int MessageTimerMs = 50;
+constexpr double LabelPointSize = 14.25, BoxPointSize = 12;
+
+QFont LabelFont(double pointSize)
+{
+    QFont font;
+    font.setFamilies(wtexts::LabelFonts);
+    font.setPointSizeF(pointSize);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+// The brick wall behind everything, drawn unscaled from the top-left and
+// clipped by the drawing area.
+class DrawingArea : public QWidget {
+public:
+    explicit DrawingArea(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const qreal dpr = devicePixelRatioF();
+        if (wall_.isNull() || wall_.devicePixelRatio() != dpr)
+            wall_ = artwork::RenderBrickWall(dpr);
+        QPainter painter(this);
+        painter.setClipRegion(event->region());
+        painter.drawImage(QPointF(0, 0), wall_);
+    }
+
+private:
+    QImage wall_;
+};
+
+} // namespace
+
+TarvikFrm::TarvikFrm(MusicPlayer& music, WindowHook* hook, std::unique_ptr<RandomSource> random, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      music_(music), hook_(hook), core_(*this, music, std::move(random))
+{
+    setObjectName(QStringLiteral("TarvikFrm"));
+    BuildElements();
+    BuildMenus();
+    Form_Load();
+}
+
+TarvikFrm::~TarvikFrm()
+{
+    // A window destroyed without being closed still lets go of its hook,
+    // its settings and its music.
+    if (!shutdownDone_)
+        Form_QueryUnload();
+}
+
+void TarvikFrm::BuildElements()
+{
+    drawingArea_ = new DrawingArea(this);
+    drawingArea_->setObjectName(QStringLiteral("DrawingArea"));
+    setCentralWidget(drawingArea_);
+    const auto s = twips::ScaleOf(this);
+    drawingArea_->setFixedSize(twips::ToPixelsX(AreaWidth, s), twips::ToPixelsY(AreaHeight, s));
+
+    auto surface = [&](const char* name, double l, double t, double w, double h) {
+        auto* p = new PictureSurface(drawingArea_);
+        p->setObjectName(QLatin1String(name));
+        p->SetGeometryTwips(l, t, w, h);
+        return p;
+    };
+    auto label = [&](const char* name, QWidget* parent, const QString& text, double l, double t, double w,
+                     double h, double points) {
+        auto* lbl = new TwipsLabel(text, parent);
+        lbl->setObjectName(QLatin1String(name));
+        lbl->SetGeometryTwips(l, t, w, h);
+        lbl->setFont(LabelFont(points));
+        return lbl;
+    };
+    const QColor white(255, 255, 255);
+
+    GamePic = surface("GamePic", 120, 120, 4575, 4575);
+    connect(GamePic, &PictureSurface::mouseDown, this, &TarvikFrm::GamePic_MouseDown);
+    MessageLabel = label("MessageLabel", GamePic->client(), wtexts::ChainSuffix, MessageLeft, MessageTop, 975, 375,
+                         LabelPointSize);
+    MessageLabel->hide();
+
+    label("Label2", drawingArea_, wtexts::ScoreCaption, 4800, 120, 855, 375, LabelPointSize)->SetTextColour(white);
+    auto* picture1 = surface("Picture1", 6240, 120, 1335, 375);
+    ScoreLbl = label("ScoreLbl", picture1->client(), wtexts::PadScore(0), 120, -15, 2175, 375, BoxPointSize);
+
+    label("Label4", drawingArea_, wtexts::HiScoreCaption, 4800, 600, 1335, 375, LabelPointSize)->SetTextColour(white);
+    auto* picture3 = surface("Picture3", 6240, 600, 1335, 375);
+    HiScoreLbl = label("HiScoreLbl", picture3->client(), wtexts::PadScore(0), 120, -15, 2175, 375, BoxPointSize);
+
+    ChainPic = surface("ChainPic", 6240, 1080, 510, 510);
+    label("Label1", drawingArea_, wtexts::ChainCaption, 4800, 1200, 735, 375, LabelPointSize)->SetTextColour(white);
+    label("Label3", drawingArea_, wtexts::TimesCaption, 6825, 1200, 375, 375, LabelPointSize)->SetTextColour(white);
+    auto* picture2 = surface("Picture2", 7080, 1200, 495, 375);
+    ChainLbl = label("ChainLbl", picture2->client(), QStringLiteral("0"), -30, -30, 495, 495, BoxPointSize);
+    ChainLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    // The block sheet's own surface: hidden, sized by its picture, serving
+    // only as the source of every tile on screen.
+    blockSheet_ = artwork::RenderBlockSheet(devicePixelRatioF());
+    PicSur = surface("PicSur", 4920, 4200, 3300, 510);
+    PicSur->resize(artwork::SheetWidth + 4, artwork::SheetHeight + 4);
+    PicSur->hide();
+
+    MessageTimer.setObjectName(QStringLiteral("MessageTimer"));
+    MessageTimer.setInterval(MessageTimerMs);
+    connect(&MessageTimer, &QTimer::timeout, this, &TarvikFrm::MessageTimer_Timer);
+
+    // Fixed size: no resizing, no maximise box.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TarvikFrm::BuildMenus()
+{
+    auto item = [&](QMenu* menu, const char* name, const QString& caption, void (TarvikFrm::*handler)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, [this, action, handler] {
+            // A checkable item flips its own mark when chosen; the game
+            // decides the marks, so put it back before the handler runs.
+            if (action->isCheckable())
+                action->setChecked(!action->isChecked());
+            (this->*handler)();
+        });
+        return action;
+    };
+    auto named = [](QMenu* menu, const char* name) {
+        menu->setObjectName(QLatin1String(name));
+        menu->menuAction()->setObjectName(QLatin1String(name));
+        return menu;
+    };
+    auto separator = [&](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); };
+
+    QMenuBar* bar = menuBar();
+    QMenu* gameMenu = named(bar->addMenu(wtexts::GameMenu), "GameMenu");
+    item(gameMenu, "GameStart", wtexts::GameStart, &TarvikFrm::GameStart_Click)->setShortcut(Qt::Key_F2);
+    QMenu* gameMode = named(gameMenu->addMenu(wtexts::GameMode), "GameMode");
+    Mode6 = item(gameMode, "Mode6", wtexts::Mode6, &TarvikFrm::Mode6_Click);
+    Mode7 = item(gameMode, "Mode7", wtexts::Mode7, &TarvikFrm::Mode7_Click);
+    separator(gameMenu, "Srash2");
+    QMenu* settingMenu = named(gameMenu->addMenu(wtexts::SettingMenu), "SettingMenu");
+    BGMMenu = item(settingMenu, "BGMMenu", wtexts::BGMMenu, &TarvikFrm::BGMMenu_Click);
+    separator(gameMenu, "Srash1");
+    item(gameMenu, "GameExit", wtexts::GameExit, &TarvikFrm::GameExit_Click);
+
+    QMenu* helpMenu = named(bar->addMenu(wtexts::HelpMenu), "HelpMenu");
+    item(helpMenu, "Howto", wtexts::Howto, &TarvikFrm::Howto_Click);
+    item(helpMenu, "ShowVersion", wtexts::ShowVersion, &TarvikFrm::ShowVersion_Click);
+
+    for (QAction* a : {Mode6, Mode7, BGMMenu}) {
+        a->setCheckable(true);
+        a->setChecked(false);
+    }
+}
+
+// ------------------------------------------------------- start and close
+
+void TarvikFrm::Form_Load()
+{
+    if (hook_)
+        hook_->HookWindow(this);
+    setWindowTitle(wtexts::Caption);
+    for (std::size_t i = 0; i < ChainColors.size(); ++i)
+        ChainColors[i] = FromBgr(ChainColourTable[i]);
+    core_.RestoreStoredFields(settings::LoadSettings());
+    BGMMenu->setChecked(core_.GetBgmOn());
+    HiScoreLbl->setText(wtexts::PadScore(core_.GetHiScore()));
+    if (core_.GetColorCount() == 6)
+        Mode6->setChecked(true);
+    else
+        Mode7->setChecked(true);
+    music_.Open(QCoreApplication::applicationDirPath().toStdString());
+}
+
+void TarvikFrm::Form_QueryUnload()
+{
+    if (shutdownDone_)
+        return;
+    shutdownDone_ = true;
+    if (hook_)
+        hook_->UnhookWindow(this);
+    settings::SaveSettings(core_.GetStoredFields());
+    if (core_.GetBgmOn() && core_.IsPlaying())
+        music_.Stop();
+    music_.Close();
+}
+
+void TarvikFrm::closeEvent(QCloseEvent* event)
+{
+    Form_QueryUnload();
+    MessageTimer.stop();
+    event->accept();
+}
+
+void TarvikFrm::RequestClose()
+{
+    if (MessageBox::IsShowing()) {
+        closePending_ = true;
+        MessageBox::DismissShowing();
+        return;
+    }
+    close();
+}
+
+int TarvikFrm::ShowBox(const QString& prompt, const QString& title, int style)
+{
+    const int answer = MessageBox::Show(this, prompt, title, style);
+    if (closePending_) {
+        // The box was dismissed by a close request; close once the handler
+        // that asked has finished, back in the main event loop.
+        closePending_ = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+    return answer;
+}
+
+// ------------------------------------------------------------- the board
+
+void TarvikFrm::GamePic_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, double x, double y)
+{
+    const auto s = twips::ScaleOf(GamePic);
+    core_.PressCell(x / s.x, y / s.y);
+}
+
+void TarvikFrm::DrawTile(int column, int row, int colour)
+{
+    const auto s = twips::ScaleOf(GamePic);
+    const double tx = std::round(s.x), ty = std::round(s.y);
+    const int size = artwork::TileSize;
+    GamePic->PaintPicture(blockSheet_, size * (column - 1) * tx, size * (row - 1) * ty, size * tx, size * ty,
+                          artwork::TilePitch * colour * tx, 0);
+}
+
+void TarvikFrm::BlankCell(int column, int row)
+{
+    const auto s = twips::ScaleOf(GamePic);
+    const double tx = std::round(s.x), ty = std::round(s.y);
+    const int size = artwork::TileSize;
+    GamePic->FillBox(size * (column - 1) * tx, size * (row - 1) * ty, size * column * tx, size * row * ty,
+                     QColor(255, 255, 255));
+}
+
+void TarvikFrm::ShowChainColour(int colour)
+{
+    const auto s = twips::ScaleOf(ChainPic);
+    const double tx = std::round(s.x), ty = std::round(s.y);
+    const int size = artwork::TileSize;
+    ChainPic->PaintPicture(blockSheet_, 0, 0, size * tx, size * ty, artwork::TilePitch * colour * tx, 0);
+}
+
+void TarvikFrm::ShowScore(int score) { ScoreLbl->setText(wtexts::PadScore(score)); }
+void TarvikFrm::ShowHiScore(int hiScore) { HiScoreLbl->setText(wtexts::PadScore(hiScore)); }
+void TarvikFrm::ShowChainLength(int length) { ChainLbl->setText(QString::number(length)); }
+
+// ---------------------------------------------------- menus and dialogs
+
+bool TarvikFrm::AskYesNo(const std::string& prompt)
+{
+    return ShowBox(QString::fromStdString(prompt), wtexts::Caption, MessageBox::Question + MessageBox::YesNo)
+        == MessageBox::Yes;
+}
+
+void TarvikFrm::ShowInfo(const std::string& prompt)
+{
+    ShowBox(QString::fromStdString(prompt), wtexts::Caption, MessageBox::Information);
+}
+
+void TarvikFrm::ShowModeChecks(int colorCount)
+{
+    Mode6->setChecked(colorCount == 6);
+    Mode7->setChecked(colorCount != 6);
+}
+
+void TarvikFrm::ShowMusicCheck(bool on) { BGMMenu->setChecked(on); }
+
+void TarvikFrm::GameStart_Click() { core_.StartGame(); }
+void TarvikFrm::Mode6_Click() { core_.SetColorCount(6); }
+void TarvikFrm::Mode7_Click() { core_.SetColorCount(7); }
+void TarvikFrm::BGMMenu_Click() { core_.ToggleMusic(); }
+void TarvikFrm::Howto_Click() { ShowBox(wtexts::Rules, wtexts::Caption, MessageBox::Information); }
+void TarvikFrm::ShowVersion_Click() { ShowBox(wtexts::About, wtexts::AboutTitle, MessageBox::Information); }
+void TarvikFrm::GameExit_Click() { close(); }
+
+// ------------------------------------------------- chain announcement
+
+void TarvikFrm::AnnounceChain(int length, int colour)
+{
+    MessageTimer.start();
+    MessageLabel->SetTopTwips(MessageTop);
+    MessageLabel->setText(QString::number(length) + wtexts::ChainSuffix);
+    MessageLabel->SetTextColour(ChainColors.at(static_cast<std::size_t>(std::clamp(colour, 0, 10))));
+    MessageLabel->show();
+}
+
+void TarvikFrm::MessageTimer_Timer()
+{
+    const double top = MessageLabel->TopTwips();
+    if (top == MessageTop)
+        FallStep = FallIncrement;
+    else
+        FallStep += FallIncrement;
+    MessageLabel->SetTopTwips(top + FallStep);
+    if (MessageLabel->TopTwips() >= MessageBottom) {
+        MessageLabel->hide();
+        MessageTimer.stop();
+    }
+}
+
+} // namespace pelmora

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "GameCore.h"
+#include "GameView.h"
+#include "MusicPlayer.h"
+
+#include <QColor>
+#include <QImage>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace pelmora {
+
+class PictureSurface;
+class TwipsLabel;
+class WindowHook;
+
+// The game's one window: the board on the left, score, high score and chain
+// on the right, over a brick wall, with the menu bar. It owns the GameCore
+// and carries out its GameView port.
+class TarvikFrm : public QMainWindow, public GameView {
+    Q_OBJECT
+
+public:
+    // music: the background music; hook: sees the window's events while it
+    // lives (may be null); random: the deal's generator.
+    TarvikFrm(MusicPlayer& music, WindowHook* hook = nullptr,
+              std::unique_ptr<RandomSource> random = MakeClockRandom(), QWidget* parent = nullptr);
+    ~TarvikFrm() override;
+
+    GameCore& core() { return core_; }
+    const GameCore& core() const { return core_; }
+
+    // GameView.
+    void DrawTile(int column, int row, int colour) override;
+    void BlankCell(int column, int row) override;
+    void ShowChainColour(int colour) override;
+    void ShowScore(int score) override;
+    void ShowHiScore(int hiScore) override;
+    void ShowChainLength(int length) override;
+    void AnnounceChain(int length, int colour) override;
+    bool AskYesNo(const std::string& prompt) override;
+    void ShowInfo(const std::string& prompt) override;
+    void ShowModeChecks(int colorCount) override;
+    void ShowMusicCheck(bool on) override;
+
+    // Event handlers.
+    void GamePic_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+    void GameStart_Click();
+    void Mode6_Click();
+    void Mode7_Click();
+    void BGMMenu_Click();
+    void Howto_Click();
+    void ShowVersion_Click();
+    void GameExit_Click();
+    void MessageTimer_Timer();
+
+    // A close asked for from outside the window (a signal, the session
+    // ending). Safe at any moment, also while a message box is open: the box
+    // is dismissed and the window closes once its handler has finished.
+    void RequestClose();
+
+    bool ShutdownDone() const { return shutdownDone_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildElements();
+    void BuildMenus();
+    void Form_Load();
+    void Form_QueryUnload();
+    int ShowBox(const QString& prompt, const QString& title, int style);
+
+    MusicPlayer& music_;
+    WindowHook* hook_;
+    GameCore core_;
+
+    QWidget* drawingArea_ = nullptr;
+    PictureSurface* GamePic = nullptr;
+    TwipsLabel* MessageLabel = nullptr;
+    TwipsLabel* ScoreLbl = nullptr;
+    TwipsLabel* HiScoreLbl = nullptr;
+    PictureSurface* ChainPic = nullptr;
+    TwipsLabel* ChainLbl = nullptr;
+    PictureSurface* PicSur = nullptr;
+    QTimer MessageTimer;
+
+    QAction* Mode6 = nullptr;
+    QAction* Mode7 = nullptr;
+    QAction* BGMMenu = nullptr;
+
+    QImage blockSheet_; // the picture of PicSur, at device resolution
+    std::array<QColor, 11> ChainColors{};
+    int FallStep = 0;
+
+    bool closePending_ = false;
+    bool shutdownDone_ = false;
+};
+
+} // namespace pelmora

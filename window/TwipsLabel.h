@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLabel>
+
+namespace pelmora {
+
+// A transparent label placed in twips. Its top is kept as a real number in
+// twips and reads back exactly as set; the pixel position follows from it.
+class TwipsLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    TwipsLabel(const QString& text, QWidget* parent);
+
+    void SetGeometryTwips(double left, double top, double width, double height);
+    void SetTopTwips(double top);
+    double TopTwips() const { return top_; }
+    void SetTextColour(QColor colour);
+    QColor TextColour() const;
+
+private:
+    void Place();
+
+    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+};
+
+} // namespace pelmora

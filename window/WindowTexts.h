@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+// Every text the window shows, and its fonts, in one place.
+namespace pelmora::wtexts {
+
+inline const QString Caption = QStringLiteral("Pelmora");
+inline const QString AboutTitle = QStringLiteral("About");
+
+// Menus ("&" marks the access key).
+inline const QString GameMenu = QStringLiteral("ゲーム(&G)");
+inline const QString GameStart = QStringLiteral("開始");
+inline const QString GameMode = QStringLiteral("ゲームモード(&M)");
+inline const QString Mode6 = QStringLiteral("６色モード（初心者用）");
+inline const QString Mode7 = QStringLiteral("７色モード（上級者用）");
+inline const QString SettingMenu = QStringLiteral("各種設定(&S)");
+inline const QString BGMMenu = QStringLiteral("BGMを鳴らす");
+inline const QString GameExit = QStringLiteral("終了(&E)");
+inline const QString HelpMenu = QStringLiteral("ヘルプ(&H)");
+inline const QString Howto = QStringLiteral("遊び方(&H)");
+inline const QString ShowVersion = QStringLiteral("バージョン情報(&V)");
+
+// Labels.
+inline const QString ChainSuffix = QStringLiteral("Chain!!");
+inline const QString ScoreCaption = QStringLiteral("score");
+inline const QString HiScoreCaption = QStringLiteral("high-score");
+inline const QString ChainCaption = QStringLiteral("chain");
+inline const QString TimesCaption = QStringLiteral("X");
+
+inline const QString Rules = QStringLiteral(
+    "       ☆｡.*:ﾟ★ ゲ ー ム ル ー ル ★｡.*:☆｡・\r\n"
+    "\r\n"
+    "まず最初に適当なブロックをクリックして消します\r\n"
+    "次から消せるのは空白の部分に接したブロックだけです\r\n"
+    "同じ色のブロックを連続して消すと得点が多く入ります\r\n"
+    "すべてのブロックを消すとゲーム終了です");
+
+inline const QString About = QStringLiteral(
+    "Pelmora Version 1.0\r\n"
+    "\r\n"
+    "Copyright © 2026 Orvane\r\n"
+    "ゲームデザイン：Orvane");
+
+// Comic Sans MS where it is installed, else Comic Neue, its free look-alike.
+inline const QStringList LabelFonts{QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")};
+// Menus and dialogs: a Japanese font.
+inline const QStringList UiFonts{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                                 QStringLiteral("Noto Sans CJK JP"), QStringLiteral("sans-serif")};
+
+// Seven decimal digits with leading zeros.
+inline QString PadScore(int score) { return QStringLiteral("%1").arg(score, 7, 10, QLatin1Char('0')); }
+
+} // namespace pelmora::wtexts
