@@ -1,0 +1,68 @@
+// Pelmora: wires the window, the rules, the settings and the music together.
+
+#include "BgmPlayer.h"
+#include "FluidMediaInterface.h"
+#include "SubClassModule.h"
+#include "TarvikFrm.h"
+#include "UnixSignals.h"
+#include "WindowHook.h"
+#include "WindowTexts.h"
+
+#include <QApplication>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+// Lets the music's hook watch the main window.
+class MusicHook : public pelmora::WindowHook {
+public:
+    explicit MusicHook(pelmora::SubClassModule& module) : module_(module) {}
+    void HookWindow(QWidget* window) override { module_.HookWindow(window); }
+    void UnhookWindow(QWidget* window) override { module_.UnhookWindow(window); }
+
+private:
+    pelmora::SubClassModule& module_;
+};
+
+bool HasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "pelmora: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY "
+                             "is set). Start Pelmora from a desktop session.\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pelmora"));
+    QApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("pelmora"));
+    QFont ui = QApplication::font();
+    ui.setFamilies(pelmora::wtexts::UiFonts);
+    QApplication::setFont(ui);
+
+    pelmora::FluidMediaInterface media;
+    pelmora::SubClassModule subClass(media);
+    pelmora::BgmPlayer music(media, &subClass);
+    MusicHook hook(subClass);
+
+    pelmora::TarvikFrm window(music, &hook);
+
+    // Every way of closing goes through the window's close request, which
+    // saves the settings: the signals a desktop or a terminal sends, and
+    // the session ending.
+    pelmora::UnixSignals unixSignals({SIGTERM, SIGINT, SIGHUP});
+    QObject::connect(&unixSignals, &pelmora::UnixSignals::received, &window, [&window] { window.RequestClose(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.RequestClose(); });
+
+    window.show();
+    return app.exec();
+}

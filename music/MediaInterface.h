@@ -1,0 +1,38 @@
+#pragma once
+
+#include "MediaCommand.h"
+
+#include <QEvent>
+
+class QObject;
+
+namespace pelmora {
+
+// A MIDI player that opens a file under an alias, plays it with an
+// end-of-piece notification, stops, rewinds and closes. Results are not
+// reported: a command that cannot be carried out does nothing.
+class MediaInterface {
+public:
+    virtual ~MediaInterface() = default;
+    // callback: the object that receives a MediaNotifyEvent when a
+    // "play ... notify" ends; null otherwise.
+    virtual void Send(const MediaCommand& command, QObject* callback) = 0;
+};
+
+// Posted to the callback object on the user-interface thread when a played
+// piece ends (or when its notification is superseded by a later play).
+class MediaNotifyEvent : public QEvent {
+public:
+    enum Flag { Successful = 1, Superseded = 2, Aborted = 4, Failure = 8 };
+    static QEvent::Type EventType();
+
+    MediaNotifyEvent(int flag, int deviceId) : QEvent(EventType()), flag_(flag), deviceId_(deviceId) {}
+    int flag() const { return flag_; }
+    int deviceId() const { return deviceId_; }
+
+private:
+    int flag_;
+    int deviceId_;
+};
+
+} // namespace pelmora
