@@ -10,18 +10,21 @@ namespace {
 std::deque<int> answers;
 std::deque<Shown> shown;
 QPointer<QMessageBox> showing;
+bool unattended = false;
 } // namespace
 
 int Show(QWidget* parent, const QString& prompt, const QString& title, int style)
 {
-    shown.push_back({prompt, title, style});
+    const bool yesNo = (style & YesNo) == YesNo;
+    shown.push_back({prompt, title, style, answers.empty() && unattended});
     if (!answers.empty()) {
         const int answer = answers.front();
         answers.pop_front();
         return answer;
     }
+    if (unattended)
+        return yesNo ? No : Ok;
 
-    const bool yesNo = (style & YesNo) == YesNo;
     QMessageBox box(parent);
     box.setWindowTitle(title);
     box.setText(QString(prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -50,6 +53,7 @@ int Show(QWidget* parent, const QString& prompt, const QString& title, int style
 
 void SetNextAnswer(int answer) { answers.push_back(answer); }
 void ClearAnswers() { answers.clear(); }
+void SetUnattended(bool value) { unattended = value; }
 const std::deque<Shown>& ShownBoxes() { return shown; }
 void ClearShown() { shown.clear(); }
 bool IsShowing() { return !showing.isNull(); }

@@ -22,11 +22,15 @@ int Show(QWidget* parent, const QString& prompt, const QString& title, int style
 
 // Test seam.
 void SetNextAnswer(int answer);
+// Unattended: a box with no queued answer is never shown; it returns Ok,
+// or No to a question, at once, and is recorded as unanswered.
+void SetUnattended(bool unattended);
 void ClearAnswers();
 struct Shown {
     QString prompt;
     QString title;
     int style = 0;
+    bool unanswered = false;
 };
 // Every box asked for since the last ClearShown, answered or shown.
 const std::deque<Shown>& ShownBoxes();

@@ -107,6 +107,7 @@ void TarvikFrm::BuildElements()
     connect(GamePic, &PictureSurface::mouseDown, this, &TarvikFrm::GamePic_MouseDown);
     MessageLabel = label("MessageLabel", GamePic->client(), wtexts::ChainSuffix, MessageLeft, MessageTop, 975, 375,
                          LabelPointSize);
+    MessageLabel->SetGrowsToText(true); // "12Chain!!" is wider than the box
     MessageLabel->hide();
 
     label("Label2", drawingArea_, wtexts::ScoreCaption, 4800, 120, 855, 375, LabelPointSize)->SetTextColour(white);
@@ -330,7 +331,8 @@ void TarvikFrm::MessageTimer_Timer()
         FallStep += FallIncrement;
     MessageLabel->SetTopTwips(top + FallStep);
     if (MessageLabel->TopTwips() >= MessageBottom) {
-        MessageLabel->hide();
+        MessageLabel->SetGrowsToText(true); // "12Chain!!" is wider than the box
+    MessageLabel->hide();
         MessageTimer.stop();
     }
 }

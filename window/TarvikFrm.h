@@ -90,7 +90,7 @@ private:
     PictureSurface* ChainPic = nullptr;
     TwipsLabel* ChainLbl = nullptr;
     PictureSurface* PicSur = nullptr;
-    QTimer MessageTimer;
+    QTimer MessageTimer{this};
 
     QAction* Mode6 = nullptr;
     QAction* Mode7 = nullptr;

@@ -2,6 +2,8 @@
 
 #include "Twips.h"
 
+#include <algorithm>
+
 namespace pelmora {
 
 TwipsLabel::TwipsLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
@@ -28,9 +30,19 @@ void TwipsLabel::SetTopTwips(double top)
     Place();
 }
 
+void TwipsLabel::setText(const QString& text)
+{
+    QLabel::setText(text);
+    if (growsToText_)
+        Place();
+}
+
 void TwipsLabel::Place()
 {
-    setGeometry(twips::ToPixels(left_, top_, width_, height_, twips::ScaleOf(this)));
+    QRect box = twips::ToPixels(left_, top_, width_, height_, twips::ScaleOf(this));
+    if (growsToText_)
+        box.setWidth(std::max(box.width(), sizeHint().width()));
+    setGeometry(box);
 }
 
 void TwipsLabel::SetTextColour(QColor colour)

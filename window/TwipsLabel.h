@@ -16,12 +16,17 @@ public:
     void SetTopTwips(double top);
     double TopTwips() const { return top_; }
     void SetTextColour(QColor colour);
+    // Lets the label grow to the right when its text is wider than its box,
+    // rather than cutting the text off.
+    void SetGrowsToText(bool grows) { growsToText_ = grows; }
+    void setText(const QString& text);
     QColor TextColour() const;
 
 private:
     void Place();
 
     double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool growsToText_ = false;
 };
 
 } // namespace pelmora

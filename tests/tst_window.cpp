@@ -1,0 +1,475 @@
+// The real main window on the offscreen platform: layout, pixels, presses,
+// menus, dialogs and the falling chain caption.
+
+#include "GameTexts.h"
+#include "Settings.h"
+#include "WindowFixture.h"
+#include "WindowTexts.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+using namespace pelmora;
+using namespace pelmora::testing;
+
+namespace {
+
+// A board whose column c is all colour c - 1 (mod 6), for presses whose
+// effect is known in advance.
+std::unique_ptr<RandomSource> Stripes()
+{
+    std::vector<int> colours;
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 10; ++r)
+            colours.push_back(c % 6);
+    return std::make_unique<ScriptedRandom>(colours, 6);
+}
+
+bool AllWhite(const QImage& image, QRect r)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return false;
+    return true;
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void layout_data();
+    void layout();
+    void windowIsFixedWithoutMaximise();
+    void dealShowsWholeTilesOverEarlierWhiteSquares();
+    void clearedCellAndPreview();
+    void pressPositions_data();
+    void pressPositions();
+    void everyButtonClears();
+    void pressesOffThePlayingAreaAreHarmless();
+    void menuTree();
+    void f2StartsLikeTheMenuIncludingTheQuestion();
+    void decliningTheQuestionDrawsNothing();
+    void rulesAndAboutChangeNothing();
+    void exitClosesWithoutAsking();
+    void checkMarks();
+    void captionFalls();
+    void captionRestartsAndOutlivesANewGame();
+    void captionColours();
+    void captionIsDrivenByItsTimer();
+    void drawingIsRetained();
+};
+
+void WindowTest::init()
+{
+    QFile::remove(settings::SettingsFilePath());
+}
+
+void WindowTest::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("expected"); // pixels at 15 twips a pixel, in the parent's drawing area
+    QTest::newRow("GamePic") << "GamePic" << QRect(8, 8, 305, 305);
+    QTest::newRow("Label2") << "Label2" << QRect(320, 8, 57, 25);
+    QTest::newRow("Picture1") << "Picture1" << QRect(416, 8, 89, 25);
+    QTest::newRow("ScoreLbl") << "ScoreLbl" << QRect(8, -1, 145, 25);
+    QTest::newRow("Label4") << "Label4" << QRect(320, 40, 89, 25);
+    QTest::newRow("Picture3") << "Picture3" << QRect(416, 40, 89, 25);
+    QTest::newRow("HiScoreLbl") << "HiScoreLbl" << QRect(8, -1, 145, 25);
+    QTest::newRow("ChainPic") << "ChainPic" << QRect(416, 72, 34, 34);
+    QTest::newRow("Label1") << "Label1" << QRect(320, 80, 49, 25);
+    QTest::newRow("Label3") << "Label3" << QRect(455, 80, 25, 25);
+    QTest::newRow("Picture2") << "Picture2" << QRect(472, 80, 33, 25);
+    QTest::newRow("ChainLbl") << "ChainLbl" << QRect(-2, -2, 33, 33);
+    QTest::newRow("MessageLabel") << "MessageLabel" << QRect(216, 200, 65, 25);
+}
+
+void WindowTest::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, expected);
+    WindowRig rig;
+    QCOMPARE(rig.window->logicalDpiX(), 96);
+    auto* element = rig.window->findChild<QWidget*>(name);
+    QVERIFY(element);
+    QCOMPARE(element->geometry(), expected);
+    // Boxes have a 2-pixel sunken border: the board's drawing area is 301 x 301.
+    if (auto* surface = qobject_cast<PictureSurface*>(element)) {
+        QCOMPARE(surface->frameWidth(), 2);
+        QCOMPARE(surface->client()->size(), expected.size() - QSize(4, 4));
+    }
+}
+
+void WindowTest::windowIsFixedWithoutMaximise()
+{
+    WindowRig rig;
+    auto* area = rig.window->centralWidget();
+    QCOMPARE(area->size(), QSize(512, 319));
+    QCOMPARE(area->y(), rig.window->menuBar()->height());
+    QCOMPARE(rig.window->minimumSize(), rig.window->maximumSize());
+    QVERIFY(!(rig.window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(rig.window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(rig.window->windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(rig.window->windowTitle(), QStringLiteral("Pelmora"));
+    // Labels show their texts in Comic Sans MS, or Comic Neue in its place.
+    QCOMPARE(rig.Label("Label2")->font().families().mid(0, 2), wtexts::LabelFonts);
+    QCOMPARE(rig.Label("Label2")->font().pointSizeF(), 14.25);
+}
+
+void WindowTest::dealShowsWholeTilesOverEarlierWhiteSquares()
+{
+    WindowRig rig(std::make_unique<SeededRandom>(77));
+    auto& core = rig.window->core();
+    core.StartGame();
+    // Clear a patch whose white squares reach one pixel into the next cells.
+    for (auto [c, r] : {std::pair{5, 5}, {5, 6}, {6, 6}, {6, 5}, {10, 10}})
+        core.PressCell((c - 1) * 30 + 1, (r - 1) * 30 + 1);
+    QVERIFY(core.GetClearedCount() >= 2);
+    MessageBox::SetNextAnswer(MessageBox::Yes);
+    core.StartGame();
+
+    const QImage shown = WindowRig::Grab(rig.GamePic());
+    QCOMPARE(shown.size(), QSize(301, 301));
+    for (int c = 1; c <= 10; ++c)
+        for (int r = 1; r <= 10; ++r)
+            QVERIFY2(ShowsTile(shown, (c - 1) * 30, (r - 1) * 30, core.GetCell(c, r)),
+                     qPrintable(QString("cell %1,%2").arg(c).arg(r)));
+    // The last pixel column and row of the drawing area stay white.
+    QVERIFY(AllWhite(shown, QRect(300, 0, 1, 301)));
+    QVERIFY(AllWhite(shown, QRect(0, 300, 301, 1)));
+}
+
+void WindowTest::clearedCellAndPreview()
+{
+    WindowRig rig(Stripes());
+    auto& core = rig.window->core();
+    core.StartGame();
+    rig.Click(10, 10);
+    rig.Click(9, 10);
+    const QImage shown = WindowRig::Grab(rig.GamePic());
+    // Cell and the first pixel column and row beyond it are white.
+    QVERIFY(AllWhite(shown, QRect(270, 270, 31, 31)));
+    QVERIFY(AllWhite(shown, QRect(240, 270, 31, 31)));
+    // The neighbours' tiles are untouched (their white ring took the overlap).
+    QVERIFY(ShowsTile(shown, 240, 240, core.GetCell(9, 9)));
+    QVERIFY(ShowsTile(shown, 270, 240, core.GetCell(10, 9)));
+    // The preview shows the current chain's tile: column 9 is colour 8 % 6.
+    const QImage preview = WindowRig::Grab(rig.ChainPic());
+    QCOMPARE(preview.size(), QSize(30, 30));
+    QVERIFY(ShowsTile(preview, 0, 0, 2));
+    QCOMPARE(rig.Label("ScoreLbl")->text(), QStringLiteral("0000020"));
+    QCOMPARE(rig.Label("ChainLbl")->text(), QStringLiteral("1"));
+}
+
+void WindowTest::pressPositions_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<int>("column");
+    QTest::newRow("29.9 is column 1") << 29.9 << 1;
+    QTest::newRow("30.0 is column 2") << 30.0 << 2;
+    QTest::newRow("299.9 is column 10") << 299.9 << 10;
+    QTest::newRow("300 is outside") << 300.0 << 0;
+    QTest::newRow("-0.5 is outside") << -0.5 << 0;
+}
+
+void WindowTest::pressPositions()
+{
+    QFETCH(double, x);
+    QFETCH(int, column);
+    WindowRig rig;
+    rig.window->core().StartGame();
+    // The board view reports twips; 15 twips a pixel here.
+    rig.window->GamePic_MouseDown(Qt::LeftButton, {}, x * 15, 5 * 15);
+    if (column == 0) {
+        QCOMPARE(rig.window->core().GetClearedCount(), 0);
+    } else {
+        QCOMPARE(rig.window->core().GetCell(column, 1), rules::EmptyCell);
+    }
+}
+
+void WindowTest::everyButtonClears()
+{
+    WindowRig rig;
+    rig.window->core().StartGame();
+    rig.Click(3, 3, Qt::LeftButton);
+    rig.Click(3, 4, Qt::RightButton);
+    rig.Click(3, 5, Qt::MiddleButton);
+    rig.Click(3, 6, Qt::LeftButton); // with no modifier either
+    QCOMPARE(rig.window->core().GetClearedCount(), 4);
+    for (int r = 3; r <= 6; ++r)
+        QCOMPARE(rig.window->core().GetCell(3, r), rules::EmptyCell);
+}
+
+void WindowTest::pressesOffThePlayingAreaAreHarmless()
+{
+    WindowRig rig;
+    rig.window->core().StartGame();
+    const QImage before = WindowRig::Grab(rig.GamePic());
+    // The border of the board view, and the one-pixel strip beyond the area.
+    QTest::mouseClick(rig.GamePic(), Qt::LeftButton, {}, QPoint(0, 0));
+    QTest::mouseClick(rig.GamePic(), Qt::LeftButton, {}, QPoint(304, 150));
+    QTest::mouseClick(rig.GamePic()->client(), Qt::LeftButton, {}, QPoint(300, 300));
+    QTest::mouseClick(rig.GamePic()->client(), Qt::LeftButton, {}, QPoint(300, 10));
+    // Far outside, as a grab that leaves the widget could report.
+    rig.window->GamePic_MouseDown(Qt::LeftButton, {}, -1e9, 1e12);
+    QCOMPARE(rig.window->core().GetClearedCount(), 0);
+    QCOMPARE(WindowRig::Grab(rig.GamePic()), before);
+}
+
+void WindowTest::menuTree()
+{
+    WindowRig rig;
+    // Caption, object name, shortcut; "-" is a separator; indentation shows
+    // the nesting, walked depth first.
+    const QStringList expected{
+        "ゲーム(&G)|GameMenu|",
+        " 開始|GameStart|F2",
+        " ゲームモード(&M)|GameMode|",
+        "  ６色モード（初心者用）|Mode6|",
+        "  ７色モード（上級者用）|Mode7|",
+        " -|Srash2|",
+        " 各種設定(&S)|SettingMenu|",
+        "  BGMを鳴らす|BGMMenu|",
+        " -|Srash1|",
+        " 終了(&E)|GameExit|",
+        "ヘルプ(&H)|HelpMenu|",
+        " 遊び方(&H)|Howto|",
+        " バージョン情報(&V)|ShowVersion|",
+    };
+    QStringList actual;
+    std::function<void(const QList<QAction*>&, int)> walk = [&](const QList<QAction*>& actions, int depth) {
+        for (QAction* a : actions) {
+            actual << QString(depth, ' ') + (a->isSeparator() ? "-" : a->text()) + "|" + a->objectName() + "|"
+                    + a->shortcut().toString();
+            QVERIFY(a->isEnabled());
+            if (a->menu())
+                walk(a->menu()->actions(), depth + 1);
+        }
+    };
+    walk(rig.window->menuBar()->actions(), 0);
+    QCOMPARE(actual, expected);
+}
+
+void WindowTest::f2StartsLikeTheMenuIncludingTheQuestion()
+{
+    WindowRig rig;
+    rig.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+    QTest::keyClick(rig.window.get(), Qt::Key_F2);
+    QVERIFY(rig.window->core().IsPlaying());
+    QVERIFY(MessageBox::ShownBoxes().empty());
+    const std::vector<std::string> openThenPlay{"Open(" + QCoreApplication::applicationDirPath().toStdString() + ")",
+                                                "Play"};
+    QCOMPARE(rig.log.calls, openThenPlay);
+
+    rig.Click(1, 1);
+    MessageBox::SetNextAnswer(MessageBox::Yes);
+    QTest::keyClick(rig.window.get(), Qt::Key_F2);
+    QCOMPARE(MessageBox::ShownBoxes().size(), size_t(1));
+    const auto& box = MessageBox::ShownBoxes().front();
+    QCOMPARE(box.prompt, QString::fromUtf8(texts::AbandonGameQuestion));
+    QCOMPARE(box.title, QStringLiteral("Pelmora"));
+    QCOMPARE(box.style, 36);
+    QCOMPARE(rig.window->core().GetClearedCount(), 0);
+}
+
+void WindowTest::decliningTheQuestionDrawsNothing()
+{
+    WindowRig rig;
+    rig.Action("GameStart")->trigger();
+    rig.Click(4, 4);
+    rig.Click(4, 5);
+    const QImage board = WindowRig::Grab(rig.GamePic());
+    const QImage preview = WindowRig::Grab(rig.ChainPic());
+    const auto cells = rig.window->core().GetBoard();
+    const QString score = rig.Label("ScoreLbl")->text();
+    rig.log.Clear();
+
+    for (const char* item : {"GameStart", "Mode7"}) {
+        MessageBox::SetNextAnswer(MessageBox::No);
+        rig.Action(item)->trigger();
+    }
+    QCOMPARE(MessageBox::ShownBoxes().size(), size_t(2));
+    QVERIFY(rig.window->core().GetBoard() == cells);
+    QCOMPARE(rig.window->core().GetColorCount(), 6);
+    QVERIFY(rig.Action("Mode6")->isChecked());
+    QVERIFY(!rig.Action("Mode7")->isChecked());
+    QCOMPARE(WindowRig::Grab(rig.GamePic()), board);
+    QCOMPARE(WindowRig::Grab(rig.ChainPic()), preview);
+    QCOMPARE(rig.Label("ScoreLbl")->text(), score);
+    QVERIFY(rig.log.calls.empty());
+}
+
+void WindowTest::rulesAndAboutChangeNothing()
+{
+    WindowRig rig;
+    rig.Action("GameStart")->trigger();
+    rig.Click(2, 2);
+    const QImage board = WindowRig::Grab(rig.GamePic());
+    rig.log.Clear();
+    MessageBox::ClearShown();
+
+    MessageBox::SetNextAnswer(MessageBox::Ok);
+    rig.Action("Howto")->trigger();
+    MessageBox::SetNextAnswer(MessageBox::Ok);
+    rig.Action("ShowVersion")->trigger();
+    QCOMPARE(WindowRig::Unanswered(), 0);
+
+    const auto& shown = MessageBox::ShownBoxes();
+    QCOMPARE(shown.size(), size_t(2));
+    QCOMPARE(shown[0].title, QStringLiteral("Pelmora"));
+    QCOMPARE(shown[0].style, 64);
+    const QStringList lines = shown[0].prompt.split("\r\n");
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines[0], QStringLiteral("       ☆\uFF61.*:\uFF9F★ ゲ ー ム ル ー ル ★\uFF61.*:☆\uFF61\u30FB"));
+    QCOMPARE(lines[1], QString());
+    QCOMPARE(lines[2], QStringLiteral("まず最初に適当なブロックをクリックして消します"));
+    QCOMPARE(lines[5], QStringLiteral("すべてのブロックを消すとゲーム終了です"));
+    QCOMPARE(shown[1].title, QStringLiteral("About"));
+    QCOMPARE(shown[1].style, 64);
+    QVERIFY(shown[1].prompt.startsWith(QStringLiteral("Pelmora Version 1.0\r\n\r\n")));
+    QCOMPARE(shown[1].prompt.split("\r\n").size(), 4);
+
+    QVERIFY(rig.log.calls.empty());
+    QCOMPARE(rig.window->core().GetClearedCount(), 1);
+    QCOMPARE(WindowRig::Grab(rig.GamePic()), board);
+}
+
+void WindowTest::exitClosesWithoutAsking()
+{
+    WindowRig rig;
+    rig.Action("GameStart")->trigger();
+    rig.Click(2, 2);
+    rig.log.Clear();
+    rig.Action("GameExit")->trigger();
+    QVERIFY(!rig.window->isVisible());
+    QVERIFY(MessageBox::ShownBoxes().empty());
+    QCOMPARE(rig.log.calls, (std::vector<std::string>{"Stop", "Close"}));
+}
+
+void WindowTest::checkMarks()
+{
+    WindowRig rig;
+    auto* mode6 = rig.Action("Mode6");
+    auto* mode7 = rig.Action("Mode7");
+    auto* bgm = rig.Action("BGMMenu");
+    QVERIFY(mode6->isChecked() && !mode7->isChecked() && bgm->isChecked());
+    mode6->trigger(); // the mode in force: nothing at all, the mark stays
+    QVERIFY(mode6->isChecked() && !mode7->isChecked());
+    mode7->trigger();
+    QVERIFY(!mode6->isChecked() && mode7->isChecked());
+    QCOMPARE(rig.window->core().GetColorCount(), 7);
+    bgm->trigger();
+    QVERIFY(!bgm->isChecked());
+    QVERIFY(!rig.window->core().GetBgmOn());
+    bgm->trigger();
+    QVERIFY(bgm->isChecked());
+}
+
+void WindowTest::captionFalls()
+{
+    WindowRig rig;
+    auto* label = rig.Label("MessageLabel");
+    auto* timer = rig.MessageTimer();
+    QVERIFY(!label->isVisible() && !timer->isActive());
+    QCOMPARE(timer->interval(), 50);
+
+    rig.window->AnnounceChain(12, 3);
+    QVERIFY(label->isVisible() && timer->isActive());
+    QCOMPARE(label->text(), QStringLiteral("12Chain!!"));
+    QVERIFY2(label->width() >= label->sizeHint().width(), "the caption is never cut off");
+    QCOMPARE(label->TopTwips(), 3000.0);
+    for (int n = 1; n <= 13; ++n) {
+        rig.window->MessageTimer_Timer();
+        QCOMPARE(label->TopTwips(), 3000.0 + 15.0 * n * (n + 1) / 2);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->y(), qRound(label->TopTwips() / 15));
+    }
+    QCOMPARE(label->TopTwips(), 4365.0);
+    rig.window->MessageTimer_Timer();
+    QCOMPARE(label->TopTwips(), 4575.0);
+    QVERIFY(!label->isVisible());
+    QVERIFY(!timer->isActive()); // nothing ticks while nothing moves
+}
+
+void WindowTest::captionRestartsAndOutlivesANewGame()
+{
+    WindowRig rig(Stripes());
+    auto* label = rig.Label("MessageLabel");
+    auto& core = rig.window->core();
+    core.StartGame();
+    // A chain of two in column 1 (colour 0), broken by column 2 (colour 1).
+    rig.Click(1, 1);
+    rig.Click(1, 2);
+    rig.Click(2, 2);
+    QCOMPARE(label->text(), QStringLiteral("2Chain!!"));
+    QCOMPARE(label->TextColour(), QColor(0, 0, 0));
+    for (int i = 0; i < 5; ++i)
+        rig.window->MessageTimer_Timer();
+    QCOMPARE(label->TopTwips(), 3225.0);
+    // A second chain ends while the first falls: back to the top, new text
+    // and colour, and the step starts again at 15.
+    rig.Click(2, 3);
+    rig.Click(3, 3);
+    QCOMPARE(label->text(), QStringLiteral("2Chain!!"));
+    QCOMPARE(label->TextColour(), QColor(0, 0, 255));
+    QCOMPARE(label->TopTwips(), 3000.0);
+    rig.window->MessageTimer_Timer();
+    QCOMPARE(label->TopTwips(), 3015.0);
+    // A new game does not stop it.
+    MessageBox::SetNextAnswer(MessageBox::Yes);
+    core.StartGame();
+    QVERIFY(label->isVisible());
+    QVERIFY(rig.MessageTimer()->isActive());
+    rig.window->MessageTimer_Timer();
+    QCOMPARE(label->TopTwips(), 3045.0);
+}
+
+void WindowTest::captionColours()
+{
+    WindowRig rig;
+    const QColor expected[] = {{0, 0, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 0},
+                               {255, 0, 255}, {255, 0, 0}, {128, 64, 0}};
+    for (int k = 0; k < 7; ++k) {
+        rig.window->AnnounceChain(2, k);
+        QCOMPARE(rig.Label("MessageLabel")->TextColour(), expected[k]);
+    }
+}
+
+void WindowTest::captionIsDrivenByItsTimer()
+{
+    WindowRig rig;
+    auto* label = rig.Label("MessageLabel");
+    rig.window->AnnounceChain(4, 5);
+    QTRY_VERIFY_WITH_TIMEOUT(!label->isVisible(), 5000);
+    QCOMPARE(label->TopTwips(), 4575.0);
+    QVERIFY(!rig.MessageTimer()->isActive());
+}
+
+void WindowTest::drawingIsRetained()
+{
+    WindowRig rig(std::make_unique<SeededRandom>(9));
+    rig.window->core().StartGame();
+    rig.Click(6, 6);
+    const QImage board = WindowRig::Grab(rig.GamePic());
+    const QImage preview = WindowRig::Grab(rig.ChainPic());
+    QCOMPARE(WindowRig::Grab(rig.GamePic()), board);
+    rig.window->hide();
+    QCoreApplication::processEvents();
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    QCOMPARE(WindowRig::Grab(rig.GamePic()), board);
+    QCOMPARE(WindowRig::Grab(rig.ChainPic()), preview);
+    // And the whole window shows the board, not a blank surface.
+    const QImage whole = rig.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = rig.GamePic()->client()->mapTo(rig.window.get(), QPoint(0, 0));
+    QVERIFY(ShowsTile(whole, at.x(), at.y(), rig.window->core().GetCell(1, 1)));
+}
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
