@@ -331,8 +331,7 @@ void TarvikFrm::MessageTimer_Timer()
         FallStep += FallIncrement;
     MessageLabel->SetTopTwips(top + FallStep);
     if (MessageLabel->TopTwips() >= MessageBottom) {
-        MessageLabel->SetGrowsToText(true); // "12Chain!!" is wider than the box
-    MessageLabel->hide();
+        MessageLabel->hide();
         MessageTimer.stop();
     }
 }
