@@ -82,9 +82,11 @@ void PictureSurface::PaintPicture(const QImage& source, double dstLeft, double d
     const QPoint src(twips::ToPixelsX(srcLeft, s), twips::ToPixelsY(srcTop, s));
     QPainter painter(&image_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    // Both images carry the same device pixel ratio, so logical rectangles
-    // map device pixel to device pixel: a plain copy, never a rescale.
-    painter.drawImage(QRectF(dst), source, QRectF(QPointF(src), QSizeF(dst.size())));
+    // Both images carry the same device pixel ratio, so the logical
+    // rectangle maps device pixel to device pixel: a plain copy, never a
+    // rescale. (The source rectangle is given in the source's own pixels.)
+    const qreal sourceDpr = source.devicePixelRatio();
+    painter.drawImage(QRectF(dst), source, QRectF(QPointF(src) * sourceDpr, QSizeF(dst.size()) * sourceDpr));
     painter.end();
     client_->update(dst);
 }

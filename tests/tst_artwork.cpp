@@ -1,0 +1,151 @@
+// The block sheet and the brick wall, drawn by code, at 1x and 2x.
+
+#include "Artwork.h"
+
+#include <QtTest>
+
+using namespace pelmora::artwork;
+
+class ArtworkTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sheetStructure();
+    void shadeCurve_data();
+    void shadeCurve();
+    void sheetAtDoubleDensityIsSharp();
+    void brickWall_data();
+    void brickWall();
+};
+
+void ArtworkTest::sheetStructure()
+{
+    const QImage sheet = RenderBlockSheet(1.0);
+    QCOMPARE(sheet.size(), QSize(216, 30));
+    const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
+    for (int k = 0; k < 7; ++k) {
+        const int x0 = 31 * k;
+        if (k < 6)
+            for (int y = 0; y < 30; ++y)
+                QCOMPARE(sheet.pixel(x0 + 30, y), qRgb(64, 0, 255));
+        for (int i = 0; i < 30; ++i) {
+            // The white outer ring.
+            QCOMPARE(sheet.pixel(x0 + i, 0), white);
+            QCOMPARE(sheet.pixel(x0 + i, 29), white);
+            QCOMPARE(sheet.pixel(x0, i), white);
+            QCOMPARE(sheet.pixel(x0 + 29, i), white);
+        }
+        for (int i = 2; i <= 27; ++i) {
+            // The black frame.
+            QCOMPARE(sheet.pixel(x0 + i, 1), black);
+            QCOMPARE(sheet.pixel(x0 + i, 28), black);
+            QCOMPARE(sheet.pixel(x0 + 1, i), black);
+            QCOMPARE(sheet.pixel(x0 + 28, i), black);
+        }
+        // Its corners stay white.
+        for (auto [x, y] : {std::pair{1, 1}, {28, 1}, {1, 28}, {28, 28}})
+            QCOMPARE(sheet.pixel(x0 + x, y), white);
+        // The base colour sits exactly at the interior's top-left pixel.
+        QCOMPARE(sheet.pixel(x0 + 2, 2), BlockColours[k]);
+    }
+    QCOMPARE(BlockColours[2], qRgb(249, 244, 0));
+    QCOMPARE(BlockColours[6], qRgb(91, 55, 20));
+}
+
+void ArtworkTest::shadeCurve_data()
+{
+    QTest::addColumn<int>("s");
+    QTest::addColumn<double>("f");
+    const std::pair<int, double> points[] = {{0, 0}, {5, 0.07}, {10, 0.16}, {20, 0.37}, {26, 0.50},
+                                             {30, 0.58}, {40, 0.80}, {45, 0.90}, {50, 0.98}};
+    for (auto [s, f] : points)
+        QTest::addRow("s=%d", s) << s << f;
+}
+
+void ArtworkTest::shadeCurve()
+{
+    QFETCH(int, s);
+    QFETCH(double, f);
+    const QImage sheet = RenderBlockSheet(1.0);
+    // Each point is checked on pixels of every tile where x + y - 4 = s.
+    for (int k = 0; k < 7; ++k) {
+        const QRgb base = BlockColours[k];
+        for (int x = 2; x <= 27; ++x) {
+            const int y = s + 4 - x;
+            if (y < 2 || y > 27)
+                continue;
+            const QRgb p = sheet.pixel(31 * k + x, y);
+            for (auto [b, c] : {std::pair{qRed(base), qRed(p)}, {qGreen(base), qGreen(p)}, {qBlue(base), qBlue(p)}}) {
+                if (b == 255)
+                    continue;
+                const double measured = double(c - b) / (255 - b);
+                QVERIFY2(std::abs(measured - f) <= 0.02 + 0.5 / (255 - b),
+                         qPrintable(QString("tile %1 (%2,%3): %4").arg(k).arg(x).arg(y).arg(measured)));
+            }
+        }
+    }
+    // Rising all the way: darker at the top-left, lighter towards the bottom-right.
+    for (double t = 0; t < 50; t += 0.5)
+        QVERIFY(TileShade(t + 0.5) >= TileShade(t));
+}
+
+void ArtworkTest::sheetAtDoubleDensityIsSharp()
+{
+    const QImage sheet = RenderBlockSheet(2.0);
+    QCOMPARE(sheet.size(), QSize(432, 60));
+    QCOMPARE(sheet.devicePixelRatio(), 2.0);
+    const int x0 = 62; // tile 1, blue
+    for (int x = 4; x < 56; ++x) {
+        // The frame's top edge is exactly two device pixels of black, with
+        // white above it and the blue interior below: no blurred edge.
+        QCOMPARE(sheet.pixel(x0 + x, 1), qRgb(255, 255, 255));
+        QCOMPARE(sheet.pixel(x0 + x, 2), qRgb(0, 0, 0));
+        QCOMPARE(sheet.pixel(x0 + x, 3), qRgb(0, 0, 0));
+        QVERIFY(qBlue(sheet.pixel(x0 + x, 4)) == 255);
+    }
+    QCOMPARE(sheet.pixel(x0 + 4, 4), BlockColours[1]);
+    // More shades than at 1x: drawn at device resolution, not enlarged.
+    QSet<QRgb> shades1, shades2;
+    const QImage single = RenderBlockSheet(1.0);
+    for (int i = 2; i < 28; ++i)
+        shades1.insert(single.pixel(31 + i, i));
+    for (int i = 4; i < 56; ++i)
+        shades2.insert(sheet.pixel(x0 + i, i));
+    QVERIFY(shades2.size() > shades1.size());
+}
+
+void ArtworkTest::brickWall_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("shade");
+    QTest::newRow("face") << 0 << 0 << 0;
+    QTest::newRow("right edge, step 1") << 20 << 0 << 1;
+    QTest::newRow("right edge, step 4: joint") << 23 << 1 << 4;
+    QTest::newRow("bottom, step 2") << 5 << 4 << 2;
+    QTest::newRow("bottom row: joint") << 5 << 6 << 4;
+    QTest::newRow("second course shifted by 12") << 8 << 7 << 1;   // u = 20
+    QTest::newRow("second course face") << 12 << 8 << 0;           // u = 0
+    QTest::newRow("third course back in line") << 20 << 14 << 1;
+    QTest::newRow("last pixel") << 519 << 349 << -1; // worked out in the test
+}
+
+void ArtworkTest::brickWall()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, shade);
+    const QImage wall = RenderBrickWall(1.0);
+    QCOMPARE(wall.size(), QSize(520, 350));
+    // The rule, worked out independently for the last row.
+    if (x == 519) {
+        const int course = y / 7, v = y % 7, u = (x + (course % 2) * 12) % 24;
+        shade = std::max({u - 19, v - 2, 0});
+    }
+    QCOMPARE(wall.pixel(x, y), BrickShades[shade]);
+    QCOMPARE(BrickShades[0], qRgb(159, 80, 0));
+    QCOMPARE(BrickShades[4], qRgb(170, 85, 0));
+}
+
+QTEST_APPLESS_MAIN(ArtworkTest)
+#include "tst_artwork.moc"
