@@ -113,6 +113,7 @@ bool SaveSettings(const StoredFields& fields)
     bool ok = true;
     {
         QSettings store(path, QSettings::IniFormat);
+        store.childGroups(); // parse the file now, so that its status is known
         if (store.status() == QSettings::FormatError) {
             // The file is not one we can read back; QSettings would refuse to
             // write over it. Keep it aside for the player and start afresh.
