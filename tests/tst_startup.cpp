@@ -1,0 +1,196 @@
+// Start-up and shutdown of the real window with a real settings file and a
+// recording music player.
+
+#include "GameTexts.h"
+#include "Settings.h"
+#include "WindowFixture.h"
+#include "WindowHook.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QtTest>
+
+using namespace pelmora;
+using namespace pelmora::testing;
+using Calls = std::vector<std::string>;
+
+Q_DECLARE_METATYPE(Calls)
+
+namespace {
+
+class RecordingHook : public WindowHook {
+public:
+    explicit RecordingHook(CallLog& log) : log_(log) {}
+    void HookWindow(QWidget*) override { log_.Add("HookWindow"); }
+    void UnhookWindow(QWidget*) override { log_.Add("UnhookWindow"); }
+
+private:
+    CallLog& log_;
+};
+
+std::unique_ptr<RandomSource> OneColour() { return std::make_unique<ScriptedRandom>(std::vector<int>{3}, 6); }
+
+// Clears the whole board in one chain, each press touching the one before.
+void PlayWholeGame(TarvikFrm& window)
+{
+    for (int column = 1; column <= 10; ++column)
+        for (int i = 0; i < 10; ++i) {
+            const int row = column % 2 ? i + 1 : 10 - i;
+            window.core().PressCell((column - 1) * 30 + 15, (row - 1) * 30 + 15);
+        }
+}
+
+QString StoredText(const char* key)
+{
+    QSettings store(settings::SettingsFilePath(), QSettings::IniFormat);
+    return store.value(QString("Pelmora/") + key).toString();
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void firstRunShowsDefaults();
+    void storedValuesAreShown();
+    void startAndCloseOrder();
+    void closingSendsStopOnlyWhilePlayingWithMusic_data();
+    void closingSendsStopOnlyWhilePlayingWithMusic();
+    void highScoreIsSavedAndShownNextTime();
+    void closeRequestDuringADialogStillSaves();
+};
+
+void StartupTest::init()
+{
+    QFile::remove(settings::SettingsFilePath());
+    MessageBox::ClearShown();
+}
+
+void StartupTest::firstRunShowsDefaults()
+{
+    WindowRig rig;
+    QVERIFY(rig.Action("Mode6")->isChecked());
+    QVERIFY(!rig.Action("Mode7")->isChecked());
+    QVERIFY(rig.Action("BGMMenu")->isChecked());
+    QCOMPARE(rig.Label("HiScoreLbl")->text(), QStringLiteral("0000000"));
+    QCOMPARE(rig.Label("ScoreLbl")->text(), QStringLiteral("0000000"));
+    QCOMPARE(rig.Label("ChainLbl")->text(), QStringLiteral("0"));
+    QVERIFY(!rig.window->core().IsPlaying());
+    // An empty white board: nothing is dealt before Start.
+    const QImage board = WindowRig::Grab(rig.GamePic());
+    QCOMPARE(board.pixel(15, 15), qRgb(255, 255, 255));
+    QCOMPARE(board.pixel(285, 285), qRgb(255, 255, 255));
+}
+
+void StartupTest::storedValuesAreShown()
+{
+    QVERIFY(settings::SaveSettings({7, 1234, false}));
+    WindowRig rig;
+    QVERIFY(!rig.Action("Mode6")->isChecked());
+    QVERIFY(rig.Action("Mode7")->isChecked());
+    QVERIFY(!rig.Action("BGMMenu")->isChecked());
+    QCOMPARE(rig.Label("HiScoreLbl")->text(), QStringLiteral("0001234"));
+    rig.log.Clear();
+    rig.Action("GameStart")->trigger();
+    QCOMPARE(rig.log.calls, Calls{}); // music off: no Play
+    for (int c = 1; c <= 10; ++c)
+        for (int r = 1; r <= 10; ++r)
+            QVERIFY(rig.window->core().GetCell(c, r) < 7);
+}
+
+void StartupTest::startAndCloseOrder()
+{
+    CallLog log;
+    RecordingMusic music(log);
+    RecordingHook hook(log);
+    auto window = std::make_unique<TarvikFrm>(music, &hook, std::make_unique<SeededRandom>(1));
+    const Calls started{"HookWindow", "Open(" + QCoreApplication::applicationDirPath().toStdString() + ")"};
+    QCOMPARE(log.calls, started);
+    window->show();
+    window->core().StartGame();
+    log.Clear();
+    window->close();
+    QCOMPARE(log.calls, (Calls{"UnhookWindow", "Stop", "Close"}));
+    // Closing twice, or destroying the window afterwards, shuts down once.
+    window->close();
+    window.reset();
+    QCOMPARE(log.calls.size(), size_t(3));
+}
+
+void StartupTest::closingSendsStopOnlyWhilePlayingWithMusic_data()
+{
+    QTest::addColumn<bool>("bgmOn");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<Calls>("expected");
+    QTest::newRow("music on, in game") << true << "playing" << Calls{"Stop", "Close"};
+    QTest::newRow("music off, in game") << false << "playing" << Calls{"Close"};
+    QTest::newRow("music on, game completed") << true << "completed" << Calls{"Close"};
+    QTest::newRow("music on, before any game") << true << "idle" << Calls{"Close"};
+}
+
+void StartupTest::closingSendsStopOnlyWhilePlayingWithMusic()
+{
+    QFETCH(bool, bgmOn);
+    QFETCH(QString, state);
+    QFETCH(Calls, expected);
+    QVERIFY(settings::SaveSettings({6, 0, bgmOn}));
+    WindowRig rig(OneColour());
+    if (state != "idle")
+        rig.Action("GameStart")->trigger();
+    if (state == "completed") {
+        MessageBox::SetNextAnswer(MessageBox::Ok);
+        PlayWholeGame(*rig.window);
+        QVERIFY(!rig.window->core().IsPlaying());
+    }
+    rig.log.Clear();
+    rig.Action("GameExit")->trigger();
+    QCOMPARE(rig.log.calls, expected);
+    QCOMPARE(StoredText("BGM"), bgmOn ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void StartupTest::highScoreIsSavedAndShownNextTime()
+{
+    {
+        WindowRig rig(OneColour());
+        rig.Action("Mode7")->trigger();
+        rig.Action("GameStart")->trigger();
+        MessageBox::SetNextAnswer(MessageBox::Ok);
+        PlayWholeGame(*rig.window);
+        QCOMPARE(MessageBox::ShownBoxes().back().prompt, QString::fromUtf8(texts::HiScoreCongratulation));
+        QCOMPARE(rig.Label("HiScoreLbl")->text(), QStringLiteral("0100450"));
+        // Nothing is written before the window closes.
+        QVERIFY(!QFile::exists(settings::SettingsFilePath()));
+        rig.window->close();
+    }
+    QCOMPARE(StoredText("HIScore"), QStringLiteral("100450"));
+    QCOMPARE(StoredText("GameMode"), QStringLiteral("7"));
+    WindowRig again;
+    QCOMPARE(again.Label("HiScoreLbl")->text(), QStringLiteral("0100450"));
+    QVERIFY(again.Action("Mode7")->isChecked());
+}
+
+void StartupTest::closeRequestDuringADialogStillSaves()
+{
+    // A real, modal congratulation box is on screen when the close request
+    // (a signal, the session ending) arrives.
+    WindowRig rig(OneColour());
+    MessageBox::SetUnattended(false);
+    rig.Action("GameStart")->trigger();
+    bool sawBox = false;
+    QTimer::singleShot(100, rig.window.get(), [&] {
+        sawBox = MessageBox::IsShowing() && qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        rig.window->RequestClose();
+    });
+    PlayWholeGame(*rig.window); // returns when the box is dismissed
+    MessageBox::SetUnattended(true);
+    QVERIFY(sawBox);
+    // The window closes once the press has finished, with the new high score.
+    QTRY_VERIFY(!rig.window->isVisible());
+    QVERIFY(rig.window->ShutdownDone());
+    QCOMPARE(StoredText("HIScore"), QStringLiteral("100450"));
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
