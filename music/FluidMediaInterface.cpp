@@ -7,6 +7,7 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -91,8 +92,12 @@ void FluidMediaInterface::Send(const MediaCommand& command, QObject* callback)
         Play(command.notify ? callback : nullptr);
         break;
     case MediaCommand::Verb::Stop: {
-        std::lock_guard guard(lock_);
-        StopLocked();
+        {
+            std::lock_guard guard(lock_);
+            StopLocked();
+        }
+        // Nothing renders while nothing plays.
+        StopDriver();
         break;
     }
     case MediaCommand::Verb::SeekToStart: {
@@ -139,26 +144,35 @@ void FluidMediaInterface::Open(const std::string& path, const std::string& alias
     midi_ = std::move(bytes);
     alias_ = alias;
 
-    if (options_.realtimeAudio) {
-        // Each driver fails at once when it has no device, so trying two
-        // costs nothing noticeable when there is no sound at all.
-        for (const char* name : {"pulseaudio", "alsa"}) {
-            fluid_settings_setstr(settings_, "audio.driver", name);
-            driver_ = new_fluid_audio_driver2(settings_, &FluidMediaInterface::AudioCallback, this);
-            if (driver_)
-                break;
-        }
+}
+
+void FluidMediaInterface::StartDriver()
+{
+    if (driver_ || !options_.realtimeAudio || !settings_)
+        return;
+    // Each driver fails at once when it has no device, so trying two costs
+    // nothing noticeable when there is no sound at all.
+    for (const char* name : {"pulseaudio", "alsa"}) {
+        fluid_settings_setstr(settings_, "audio.driver", name);
+        driver_ = new_fluid_audio_driver2(settings_, &FluidMediaInterface::AudioCallback, this);
+        if (driver_)
+            return;
+    }
+}
+
+void FluidMediaInterface::StopDriver()
+{
+    // Deleting the driver stops the audio thread, which must not be
+    // waiting for the lock while we hold it: never call this under lock_.
+    if (driver_) {
+        delete_fluid_audio_driver(driver_);
+        driver_ = nullptr;
     }
 }
 
 void FluidMediaInterface::Close()
 {
-    // The driver goes first: deleting it stops the audio thread, which
-    // must not be waiting for the lock while we hold it.
-    if (driver_) {
-        delete_fluid_audio_driver(driver_);
-        driver_ = nullptr;
-    }
+    StopDriver();
     {
         std::lock_guard guard(lock_);
         DeletePlayerLocked();
@@ -204,6 +218,7 @@ void FluidMediaInterface::DeletePlayerLocked()
 void FluidMediaInterface::StopLocked()
 {
     ++generation_; // an end reported for the stopped play is stale
+    muted_ = true; // silent at once, also the reverb's tail
     if (player_)
         fluid_player_stop(player_);
     if (synth_)
@@ -212,14 +227,18 @@ void FluidMediaInterface::StopLocked()
 
 void FluidMediaInterface::Play(QObject* callback)
 {
-    std::lock_guard guard(lock_);
-    if (!player_ && !NewPlayerLocked())
-        return;
-    callback_ = callback;
-    ++generation_;
-    endSeen_ = false;
-    if (fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING)
-        fluid_player_play(player_);
+    {
+        std::lock_guard guard(lock_);
+        if (!player_ && !NewPlayerLocked())
+            return;
+        callback_ = callback;
+        ++generation_;
+        endSeen_ = false;
+        muted_ = false;
+        if (fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING)
+            fluid_player_play(player_);
+    }
+    StartDriver();
 }
 
 bool FluidMediaInterface::IsPlaying() const
@@ -234,7 +253,11 @@ int FluidMediaInterface::AudioCallback(void* data, int len, int nfx, float* fx[]
     std::lock_guard guard(self->lock_);
     if (!self->synth_)
         return FLUID_OK;
-    return fluid_synth_process(self->synth_, len, nfx, fx, nout, out);
+    const int result = fluid_synth_process(self->synth_, len, nfx, fx, nout, out);
+    if (self->muted_)
+        for (int i = 0; i < nout; ++i)
+            std::fill(out[i], out[i] + len, 0.0f);
+    return result;
 }
 
 void FluidMediaInterface::Render(float* left, float* right, int frames)
@@ -246,6 +269,10 @@ void FluidMediaInterface::Render(float* left, float* right, int frames)
         return;
     }
     fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
+    if (muted_) {
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+    }
 }
 
 // On the audio thread, under the lock, once per rendered block.

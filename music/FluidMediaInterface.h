@@ -45,6 +45,7 @@ public:
 
     // State, for the program's own checks and for tests.
     bool IsOpen() const { return synth_ != nullptr; }
+    // True while a live audio driver renders (only while music plays).
     bool HasAudioOutput() const { return driver_ != nullptr; }
     bool IsPlaying() const;
     double SampleRate() const { return options_.sampleRate; }
@@ -68,6 +69,8 @@ private:
     void Close();
     void Play(QObject* callback);
     void StopLocked();
+    void StartDriver();
+    void StopDriver();
     void DeletePlayerLocked();
     bool NewPlayerLocked();
 
@@ -85,6 +88,7 @@ private:
     // older notifications stale.
     std::atomic<int> generation_{0};
     std::atomic<bool> endSeen_{false};
+    std::atomic<bool> muted_{true};
     QPointer<QObject> callback_;
 };
 
