@@ -14,6 +14,8 @@ packages=(
     fonts-comic-neue fonts-ipafont-gothic
     # benchmarks, desktop file and metadata checks
     libbenchmark-dev desktop-file-utils appstream
+    # end-to-end tests: a private X server driven with XTest
+    xvfb xauth libx11-dev libxtst-dev
 )
 
 missing=()

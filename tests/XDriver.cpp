@@ -1,0 +1,129 @@
+#include "XDriver.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstring>
+
+namespace pelmora::testing {
+
+bool XDriver::Connect(const QString& display)
+{
+    display_ = XOpenDisplay(display.toLocal8Bit().constData());
+    return display_ != nullptr;
+}
+
+void XDriver::Disconnect()
+{
+    if (display_)
+        XCloseDisplay(display_);
+    display_ = nullptr;
+}
+
+XDriver::~XDriver() { Disconnect(); }
+
+static QString TitleOf(Display* d, Window w)
+{
+    Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    QString title;
+    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &data) == Success
+        && data) {
+        title = QString::fromUtf8(reinterpret_cast<char*>(data), int(items));
+        XFree(data);
+    }
+    return title;
+}
+
+unsigned long XDriver::FindWindow(const QString& title, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(display_, root, &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !found; ++i) {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable
+                    && TitleOf(display_, children[i]) == title)
+                    found = children[i];
+            }
+            if (children)
+                XFree(children);
+        }
+        if (found)
+            return found;
+        QThread::msleep(50);
+    }
+    return 0;
+}
+
+QRect XDriver::Geometry(unsigned long window)
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(display_, window, &a);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return QRect(x, y, a.width, a.height);
+}
+
+void XDriver::Focus(unsigned long window)
+{
+    XRaiseWindow(display_, window);
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    Sync();
+}
+
+void XDriver::Click(int x, int y, int button)
+{
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
+    Sync();
+}
+
+void XDriver::Key(const char* keysym, const char* modifier)
+{
+    const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym));
+    const KeyCode mod = modifier ? XKeysymToKeycode(display_, XStringToKeysym(modifier)) : 0;
+    if (mod)
+        XTestFakeKeyEvent(display_, mod, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    if (mod)
+        XTestFakeKeyEvent(display_, mod, False, CurrentTime);
+    Sync();
+}
+
+void XDriver::RequestClose(unsigned long window)
+{
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &e);
+    Sync();
+}
+
+void XDriver::Sync()
+{
+    XSync(display_, False);
+}
+
+} // namespace pelmora::testing

@@ -1,0 +1,39 @@
+#pragma once
+
+// Drives a real program on an X server the way a player does: finds its
+// window by title, clicks, types, and asks it to close as a window manager's
+// close box would. Used on a private Xvfb display.
+
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+struct _XDisplay;
+
+namespace pelmora::testing {
+
+class XDriver {
+public:
+    // Connects to the display named (e.g. ":99"); false when it cannot.
+    bool Connect(const QString& display);
+    void Disconnect();
+    ~XDriver();
+
+    // Waits up to timeoutMs for a top-level window with this title.
+    unsigned long FindWindow(const QString& title, int timeoutMs);
+    // The window's rectangle on the screen.
+    QRect Geometry(unsigned long window);
+    void Focus(unsigned long window);
+    void Click(int x, int y, int button = 1);
+    // A key by its X keysym name ("F2", "Return", "Alt_L", "e").
+    void Key(const char* keysym, const char* modifier = nullptr);
+    // What a close box does: a WM_DELETE_WINDOW message.
+    void RequestClose(unsigned long window);
+    void Sync();
+
+private:
+    _XDisplay* display_ = nullptr;
+};
+
+} // namespace pelmora::testing

@@ -1,0 +1,149 @@
+// The real executable on a private X server: start it with a fresh config
+// folder, play a whole game with real clicks, close it in each way a player
+// or the system can, and check that the high score was saved and is shown
+// at the next start.
+
+#include "Settings.h"
+#include "TarvikFrm.h"
+#include "TwipsLabel.h"
+#include "WindowTexts.h"
+#include "XDriver.h"
+#include "RecordingPorts.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace pelmora;
+using namespace pelmora::testing;
+
+class EndToEndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void closingSavesTheHighScore_data();
+    void closingSavesTheHighScore();
+
+private:
+    QProcess xvfb_;
+    QString display_;
+    XDriver x_;
+};
+
+void EndToEndTest::initTestCase()
+{
+    for (int n = 90; n < 140 && display_.isEmpty(); ++n) {
+        if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+            continue;
+        xvfb_.start("Xvfb", {QString(":%1").arg(n), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (!xvfb_.waitForStarted(5000))
+            QFAIL("Xvfb could not be started");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n))
+                                     || xvfb_.state() == QProcess::NotRunning, 10000);
+        if (xvfb_.state() == QProcess::Running)
+            display_ = QString(":%1").arg(n);
+    }
+    QVERIFY(!display_.isEmpty());
+    QVERIFY(x_.Connect(display_));
+}
+
+void EndToEndTest::cleanupTestCase()
+{
+    x_.Disconnect();
+    xvfb_.terminate();
+    xvfb_.waitForFinished(5000);
+}
+
+void EndToEndTest::closingSavesTheHighScore_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Exit menu item") << "exit";
+    QTest::newRow("close box") << "closebox";
+    QTest::newRow("SIGTERM") << "TERM";
+    QTest::newRow("SIGINT") << "INT";
+    QTest::newRow("SIGHUP") << "HUP";
+    QTest::newRow("SIGTERM while the congratulation is open") << "TERM-in-dialog";
+}
+
+void EndToEndTest::closingSavesTheHighScore()
+{
+    QFETCH(QString, how);
+    QTemporaryDir config, elsewhere;
+    QProcess game;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    game.setProcessEnvironment(env);
+    game.setWorkingDirectory(elsewhere.path());
+    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    game.start(PELMORA_EXECUTABLE, {});
+    QVERIFY(game.waitForStarted(5000));
+
+    const unsigned long window = x_.FindWindow("Pelmora", 15000);
+    QVERIFY2(window, "the game's window did not appear");
+    const QRect frame = x_.Geometry(window);
+    const int menuHeight = frame.height() - 319;
+    QVERIFY(menuHeight > 0 && menuHeight < 60);
+    // The board's drawing area: 8 pixels in, inside a 2-pixel border.
+    const QPoint board = frame.topLeft() + QPoint(10, menuHeight + 10);
+
+    x_.Focus(window);
+    QTest::qWait(200);
+    x_.Key("F2");
+    QTest::qWait(300);
+    for (int column = 1; column <= 10; ++column)
+        for (int i = 0; i < 10; ++i) {
+            const int row = column % 2 ? i + 1 : 10 - i;
+            x_.Click(board.x() + (column - 1) * 30 + 15, board.y() + (row - 1) * 30 + 15);
+            QTest::qWait(10);
+        }
+    QTest::qWait(500); // the congratulation is up
+
+    if (how == "TERM-in-dialog") {
+        ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+    } else {
+        x_.Key("Return"); // dismiss the congratulation
+        QTest::qWait(300);
+        x_.Focus(window);
+        QTest::qWait(100);
+        if (how == "exit") {
+            x_.Key("g", "Alt_L");
+            QTest::qWait(300);
+            x_.Key("e");
+        } else if (how == "closebox") {
+            x_.RequestClose(window);
+        } else {
+            const int sig = how == "TERM" ? SIGTERM : how == "INT" ? SIGINT : SIGHUP;
+            ::kill(static_cast<pid_t>(game.processId()), sig);
+        }
+    }
+    const bool finished = game.waitForFinished(10000);
+    if (!finished)
+        game.kill();
+    QVERIFY2(finished, "the game did not close");
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), 0);
+
+    // The settings file, as a person would read it.
+    QSettings stored(config.path() + "/Orvane.ini", QSettings::IniFormat);
+    const int hiScore = stored.value("Pelmora/HIScore").toString().toInt();
+    QVERIFY2(hiScore >= 1000, qPrintable(QString("stored high score %1").arg(hiScore))); // 100 blocks, 10 points or more each
+    QCOMPARE(stored.value("Pelmora/GameMode").toString(), QStringLiteral("6"));
+    QCOMPARE(stored.value("Pelmora/BGM").toString(), QStringLiteral("True"));
+
+    // The next start shows it.
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    CallLog log;
+    RecordingMusic music(log);
+    TarvikFrm next(music);
+    QCOMPARE(next.findChild<TwipsLabel*>("HiScoreLbl")->text(), wtexts::PadScore(hiScore));
+}
+
+QTEST_MAIN(EndToEndTest)
+#include "tst_e2e.moc"
