@@ -23,6 +23,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     qputenv("XDG_CONFIG_HOME", "/nonexistent-pelmora-screenshot"); // never touch real settings
     QApplication app(argc, argv);
     QFont ui;

@@ -1,0 +1,93 @@
+// The real window on the offscreen platform: a deal of 100 tiles and a whole
+// game of 100 presses including their repaints, beside the same game through
+// the rules alone.
+
+#include "GameCore.h"
+#include "GamePresses.h"
+#include "MessageBox.h"
+#include "NullPorts.h"
+#include "TarvikFrm.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+using namespace pelmora;
+using namespace pelmora::bench;
+
+namespace {
+
+// Paints everything that is pending, as the event loop does after a press.
+void Repaint(QWidget& window)
+{
+    QCoreApplication::sendPostedEvents();
+    window.repaint();
+}
+
+} // namespace
+
+static void BM_CoreWholeGame(benchmark::State& state)
+{
+    NullView view;
+    NullMusic music;
+    GameCore core(view, music, std::make_unique<SeededRandom>(1));
+    core.RestoreStoredFields({});
+    const auto presses = WholeGamePresses();
+    for (auto _ : state) {
+        core.StartGame();
+        for (auto [x, y] : presses)
+            core.PressCell(x, y);
+        benchmark::DoNotOptimize(core.GetScore());
+    }
+}
+BENCHMARK(BM_CoreWholeGame);
+
+static void BM_WindowWholeGame(benchmark::State& state)
+{
+    NullMusic music;
+    MessageBox::SetUnattended(true);
+    TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
+    window.show();
+    Repaint(window);
+    const auto presses = WholeGamePresses();
+    for (auto _ : state) {
+        window.GameStart_Click();
+        Repaint(window);
+        for (auto [x, y] : presses) {
+            window.GamePic_MouseDown(Qt::LeftButton, {}, x * 15, y * 15);
+            Repaint(window);
+        }
+        benchmark::DoNotOptimize(window.core().GetScore());
+    }
+    window.hide();
+}
+BENCHMARK(BM_WindowWholeGame);
+
+static void BM_WindowDeal(benchmark::State& state)
+{
+    NullMusic music;
+    MessageBox::SetUnattended(true);
+    TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
+    window.show();
+    Repaint(window);
+    for (auto _ : state) {
+        MessageBox::SetNextAnswer(MessageBox::Yes);
+        window.GameStart_Click();
+        Repaint(window);
+    }
+    MessageBox::ClearAnswers();
+    window.hide();
+}
+BENCHMARK(BM_WindowDeal);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    qputenv("XDG_CONFIG_HOME", "/nonexistent-pelmora-bench"); // never touch real settings
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
