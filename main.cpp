@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("pelmora"));
+    QApplication::setDesktopFileName(QStringLiteral("org.orvane.Pelmora"));
     QFont ui = QApplication::font();
     ui.setFamilies(pelmora::wtexts::UiFonts);
     QApplication::setFont(ui);

@@ -16,6 +16,8 @@ packages=(
     libbenchmark-dev desktop-file-utils appstream
     # end-to-end tests: a private X server driven with XTest
     xvfb xauth libx11-dev libxtst-dev
+    # packaging and the install test
+    dpkg-dev strace man-db
 )
 
 missing=()
