@@ -18,6 +18,8 @@ packages=(
     xvfb xauth libx11-dev libxtst-dev
     # packaging and the install test
     dpkg-dev strace man-db
+    # fuzzing: clang with libFuzzer
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()
