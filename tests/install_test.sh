@@ -31,6 +31,8 @@ man -l "$prefix/share/man/man6/pelmora.6.gz" >/dev/null 2>&1 || zcat "$prefix/sh
 
 mkdir -p "$tmp/config" "$tmp/elsewhere"
 cd "$tmp/elsewhere"
+# LeakSanitizer cannot run under strace; the other tests look for leaks.
+ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 \
 XDG_CONFIG_HOME=$tmp/config QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false' \
     strace -f -qq -e trace=openat -o "$tmp/trace" "$prefix/games/pelmora" 2>"$tmp/stderr" &
 game=$!

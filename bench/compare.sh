@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Pelmora beside a bare Qt 6 Widgets window (512 x 319 with a menu bar), on a
+# private X server with a PulseAudio null sink as the sound server:
+#   start-up   process start until the first painted frame
+#   memory     resident after start-up, and with music playing (Pelmora)
+#   idle CPU   over 10 s with no game and no music
+# Several runs each; medians and the ratios game / bare window. Debian's
+# sgt-puzzles Same Game is measured too, as the lightest peer a player
+# might install instead.
+# Usage: bench/compare.sh [RUNS]     (after tools/build.sh build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+build=build
+
+need=()
+for p in pulseaudio sgt-puzzles; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+work=$(mktemp -d)
+cleanup() {
+    [ -n "${pa:-}" ] && kill "$pa" 2>/dev/null || true
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+n=90
+while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+Xvfb :$n -br -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=:$n
+for _ in $(seq 1 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.05; done
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+    -L module-null-sink -L "module-native-protocol-unix auth-anonymous=1" >/dev/null 2>&1 &
+pa=$!
+for _ in $(seq 1 100); do [ -e "$XDG_RUNTIME_DIR/pulse/native" ] && break; sleep 0.05; done
+export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+
+probe() { # name, probe options..., -- program
+    local name=$1
+    shift
+    for r in $(seq 1 "$runs"); do
+        rm -rf "$work/config" && mkdir -p "$work/config"
+        XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$build/bench/launch_probe" "$@" 2>/dev/null \
+            | sed "s/^/$name /" >> "$work/results"
+    done
+}
+
+probe bare --idle 10 -- "$build/bench/bare_window"
+probe pelmora --idle 10 --music 10 -- "$build/pelmora"
+if [ -x /usr/games/sgt-samegame ]; then
+    probe samegame --idle 10 -- /usr/games/sgt-samegame
+fi
+
+median() { # program, field
+    grep "^$1 " "$work/results" | tr ' ' '\n' | sed -n "s/^$2=//p" | sort -g |
+        awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+printf '%s runs each, medians\n\n' "$runs"
+printf '%-28s %12s %12s %12s %10s\n' metric "bare window" pelmora samegame "pelmora/bare"
+for f in first_frame_ms rss_kb idle_cpu_ms; do
+    b=$(median bare $f) p=$(median pelmora $f) s=$(median samegame $f)
+    ratio=$(awk -v p="$p" -v b="$b" 'BEGIN { if (b > 0) printf "%.2f", p / b; else print "-" }')
+    printf '%-28s %12s %12s %12s %10s\n' "$f" "$b" "$p" "$s" "$ratio"
+done
+b=$(median bare rss_kb)
+printf '%-28s %12s %12s %12s %10s\n' music_rss_kb "-" "$(median pelmora music_rss_kb)" "-" \
+    "$(awk -v p="$(median pelmora music_rss_kb)" -v b="$b" 'BEGIN { printf "+%.1f MB", (p - b) / 1024 }')"
+printf '%-28s %12s %12s %12s\n' music_cpu_pct "-" "$(median pelmora music_cpu_pct)" "-"
+printf '\nmemory over the bare window: %s MB without music, %s MB with music\n' \
+    "$(awk -v p="$(median pelmora rss_kb)" -v b="$b" 'BEGIN { printf "%.1f", (p - b) / 1024 }')" \
+    "$(awk -v p="$(median pelmora music_rss_kb)" -v b="$b" 'BEGIN { printf "%.1f", (p - b) / 1024 }')"
