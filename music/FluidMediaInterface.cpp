@@ -121,29 +121,46 @@ void FluidMediaInterface::Open(const std::string& path, const std::string& alias
     std::vector<unsigned char> bytes;
     if (!midi::ReadFile(path, &bytes) || !midi::IsPlayableMidi(bytes))
         return;
-    const std::string soundFont = options_.soundFont.empty() ? FindSoundFont() : options_.soundFont;
-    if (soundFont.empty())
+    soundFont_ = options_.soundFont.empty() ? FindSoundFont() : options_.soundFont;
+    if (soundFont_.empty())
         return;
-
-    settings_ = new_fluid_settings();
-    if (!settings_)
-        return;
-    fluid_settings_setnum(settings_, "synth.sample-rate", options_.sampleRate);
-    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setint(settings_, "synth.chorus.active", 0);
-    fluid_settings_setnum(settings_, "synth.gain", 0.6);
-    fluid_settings_setint(settings_, "synth.polyphony", 96);
-    fluid_settings_setint(settings_, "synth.cpu-cores", 1);
-    fluid_settings_setint(settings_, "audio.period-size", PeriodSize);
-    fluid_settings_setint(settings_, "audio.periods", Periods);
-    synth_ = new_fluid_synth(settings_);
-    if (!synth_ || fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
-        Close();
-        return;
-    }
+    // The synth and its SoundFont come up at the first Play: start-up never
+    // waits for them, and a game played in silence never pays for them.
     midi_ = std::move(bytes);
     alias_ = alias;
+}
 
+bool FluidMediaInterface::EnsureSynth()
+{
+    if (synth_)
+        return true;
+    if (synthFailed_)
+        return false;
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) {
+        synthFailed_ = true;
+        return false;
+    }
+    fluid_settings_setnum(settings, "synth.sample-rate", options_.sampleRate);
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fluid_settings_setnum(settings, "synth.gain", 0.6);
+    fluid_settings_setint(settings, "synth.polyphony", 96);
+    fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    fluid_settings_setint(settings, "audio.period-size", PeriodSize);
+    fluid_settings_setint(settings, "audio.periods", Periods);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    if (!synth || fluid_synth_sfload(synth, soundFont_.c_str(), 1) == FLUID_FAILED) {
+        if (synth)
+            delete_fluid_synth(synth);
+        delete_fluid_settings(settings);
+        synthFailed_ = true; // no SoundFont we can use: silent from now on
+        return false;
+    }
+    std::lock_guard guard(lock_);
+    settings_ = settings;
+    synth_ = synth;
+    return true;
 }
 
 void FluidMediaInterface::StartDriver()
@@ -187,6 +204,7 @@ void FluidMediaInterface::Close()
     }
     midi_.clear();
     alias_.clear();
+    synthFailed_ = false;
     callback_ = nullptr;
     ++generation_;
 }
@@ -227,6 +245,8 @@ void FluidMediaInterface::StopLocked()
 
 void FluidMediaInterface::Play(QObject* callback)
 {
+    if (!EnsureSynth())
+        return;
     {
         std::lock_guard guard(lock_);
         if (!player_ && !NewPlayerLocked())

@@ -44,7 +44,10 @@ public:
     void Send(const MediaCommand& command, QObject* callback) override;
 
     // State, for the program's own checks and for tests.
-    bool IsOpen() const { return synth_ != nullptr; }
+    // Open: a playable file was opened under an alias. The synth itself
+    // comes up at the first Play (SynthReady).
+    bool IsOpen() const { return !alias_.empty(); }
+    bool SynthReady() const { return synth_ != nullptr; }
     // True while a live audio driver renders (only while music plays).
     bool HasAudioOutput() const { return driver_ != nullptr; }
     bool IsPlaying() const;
@@ -70,6 +73,7 @@ private:
     void Play(QObject* callback);
     void StopLocked();
     void StartDriver();
+    bool EnsureSynth();
     void StopDriver();
     void DeletePlayerLocked();
     bool NewPlayerLocked();
@@ -77,6 +81,8 @@ private:
     Options options_;
     std::string alias_;
     std::vector<unsigned char> midi_;
+    std::string soundFont_;
+    bool synthFailed_ = false;
 
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
