@@ -16,6 +16,7 @@ private slots:
     void sheetAtDoubleDensityIsSharp();
     void brickWall_data();
     void brickWall();
+    void wholeWallFollowsTheRule();
 };
 
 void ArtworkTest::sheetStructure()
@@ -145,6 +146,25 @@ void ArtworkTest::brickWall()
     QCOMPARE(wall.pixel(x, y), BrickShades[shade]);
     QCOMPARE(BrickShades[0], qRgb(159, 80, 0));
     QCOMPARE(BrickShades[4], qRgb(170, 85, 0));
+}
+
+void ArtworkTest::wholeWallFollowsTheRule()
+{
+    // Every pixel, at 1x, 2x and a fractional ratio: the wall is drawn by
+    // repeating one period of bricks, which must not show a seam anywhere.
+    const QImage wall = RenderBrickWall(1.0);
+    for (int y = 0; y < WallHeight; ++y)
+        for (int x = 0; x < WallWidth; ++x) {
+            const int course = y / 7, v = y % 7, u = (x + (course % 2) * 12) % 24;
+            QCOMPARE(wall.pixel(x, y), BrickShades[std::max({u - 19, v - 2, 0})]);
+        }
+    for (qreal dpr : {2.0, 1.5}) {
+        const QImage dense = RenderBrickWall(dpr);
+        QCOMPARE(dense.size(), QSize(qRound(520 * dpr), qRound(350 * dpr)));
+        for (int yd = 0; yd < dense.height(); yd += 3)
+            for (int xd = 0; xd < dense.width(); xd += 3)
+                QCOMPARE(dense.pixel(xd, yd), wall.pixel(int(xd / dpr), int(yd / dpr)));
+    }
 }
 
 QTEST_APPLESS_MAIN(ArtworkTest)
