@@ -58,6 +58,7 @@ public:
 // machine from crackling. 8 periods of 2048 frames is about 0.37 s.
 constexpr int PeriodSize = 2048;
 constexpr int Periods = 8;
+constexpr qint64 DriverRetryMs = 60'000;
 
 } // namespace
 
@@ -167,6 +168,11 @@ void FluidMediaInterface::StartDriver()
 {
     if (driver_ || !options_.realtimeAudio || !settings_)
         return;
+    // Without a sound server or device, trying again at every Play only
+    // repeats the same complaints; try again after a while instead, in case
+    // one has appeared.
+    if (lastDriverFailure_.isValid() && !lastDriverFailure_.hasExpired(DriverRetryMs))
+        return;
     // Each driver fails at once when it has no device, so trying two costs
     // nothing noticeable when there is no sound at all.
     for (const char* name : {"pulseaudio", "alsa"}) {
@@ -175,6 +181,7 @@ void FluidMediaInterface::StartDriver()
         if (driver_)
             return;
     }
+    lastDriverFailure_.start();
 }
 
 void FluidMediaInterface::StopDriver()

@@ -2,6 +2,7 @@
 
 #include "MediaInterface.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -88,6 +89,7 @@ private:
     _fluid_synth_t* synth_ = nullptr;
     _fluid_player_t* player_ = nullptr;
     _fluid_audio_driver_t* driver_ = nullptr;
+    QElapsedTimer lastDriverFailure_;
     mutable std::mutex lock_;
 
     // Which play a notification belongs to; a later play or a stop makes

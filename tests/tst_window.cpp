@@ -46,6 +46,7 @@ private slots:
     void layout_data();
     void layout();
     void windowIsFixedWithoutMaximise();
+    void fontsAreInstalled();
     void dealShowsWholeTilesOverEarlierWhiteSquares();
     void clearedCellAndPreview();
     void pressPositions_data();
@@ -119,6 +120,23 @@ void WindowTest::windowIsFixedWithoutMaximise()
     // Labels show their texts in Comic Sans MS, or Comic Neue in its place.
     QCOMPARE(rig.Label("Label2")->font().families().mid(0, 2), wtexts::LabelFonts);
     QCOMPARE(rig.Label("Label2")->font().pointSizeF(), 14.25);
+}
+
+void WindowTest::fontsAreInstalled()
+{
+    // Comic Neue stands in for Comic Sans MS, and the Japanese texts have a
+    // real Japanese font, not a fallback that draws boxes.
+    QFont label;
+    label.setFamilies(wtexts::LabelFonts);
+    QCOMPARE(QFontInfo(label).family(), QStringLiteral("Comic Neue"));
+    QFont ui;
+    ui.setFamilies(wtexts::UiFonts);
+    const QFontInfo uiInfo(ui);
+    QVERIFY2(uiInfo.family().startsWith("IPA"), qPrintable(uiInfo.family()));
+    const QFontMetrics metrics(ui);
+    for (QChar c : wtexts::GameMenu + wtexts::Mode6 + wtexts::Rules)
+        if (!c.isSpace() && c != u'\r' && c != u'\n')
+            QVERIFY2(metrics.inFontUcs4(c.unicode()), qPrintable(QString("missing glyph %1").arg(c)));
 }
 
 void WindowTest::dealShowsWholeTilesOverEarlierWhiteSquares()
