@@ -1,6 +1,9 @@
 #pragma once
 
 #include "GameCore.h"
+#include "NullPorts.h"
+
+#include <benchmark/benchmark.h>
 
 #include <utility>
 #include <vector>
@@ -18,6 +21,22 @@ inline std::vector<std::pair<double, double>> WholeGamePresses()
             out.emplace_back((column - 1) * 30 + 15.0, (row - 1) * 30 + 15.0);
         }
     return out;
+}
+
+// A whole game of 100 presses through the rules alone.
+inline void CoreWholeGame(benchmark::State& state)
+{
+    NullView view;
+    NullMusic music;
+    GameCore core(view, music, std::make_unique<SeededRandom>(1));
+    core.RestoreStoredFields({});
+    const auto presses = WholeGamePresses();
+    for (auto _ : state) {
+        core.StartGame();
+        for (auto [x, y] : presses)
+            core.PressCell(x, y);
+        benchmark::DoNotOptimize(core.GetScore());
+    }
 }
 
 } // namespace pelmora::bench

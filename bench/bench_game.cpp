@@ -23,20 +23,7 @@ static void BM_Deal(benchmark::State& state)
 }
 BENCHMARK(BM_Deal);
 
-static void BM_WholeGame(benchmark::State& state)
-{
-    NullView view;
-    NullMusic music;
-    GameCore core(view, music, std::make_unique<SeededRandom>(1));
-    core.RestoreStoredFields({});
-    const auto presses = WholeGamePresses();
-    for (auto _ : state) {
-        core.StartGame();
-        for (auto [x, y] : presses)
-            core.PressCell(x, y);
-        benchmark::DoNotOptimize(core.GetScore());
-    }
-}
+static void BM_WholeGame(benchmark::State& state) { CoreWholeGame(state); }
 BENCHMARK(BM_WholeGame);
 
 BENCHMARK_MAIN();

@@ -26,20 +26,7 @@ void Repaint(QWidget& window)
 
 } // namespace
 
-static void BM_CoreWholeGame(benchmark::State& state)
-{
-    NullView view;
-    NullMusic music;
-    GameCore core(view, music, std::make_unique<SeededRandom>(1));
-    core.RestoreStoredFields({});
-    const auto presses = WholeGamePresses();
-    for (auto _ : state) {
-        core.StartGame();
-        for (auto [x, y] : presses)
-            core.PressCell(x, y);
-        benchmark::DoNotOptimize(core.GetScore());
-    }
-}
+static void BM_CoreWholeGame(benchmark::State& state) { CoreWholeGame(state); }
 BENCHMARK(BM_CoreWholeGame);
 
 static void BM_WindowWholeGame(benchmark::State& state)

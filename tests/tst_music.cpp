@@ -8,7 +8,7 @@
 #include "Settings.h"
 #include "SubClassModule.h"
 #include "WindowFixture.h"
-#include "WindowHook.h"
+#include "ModuleHook.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,15 +53,6 @@ protected:
     }
 };
 
-class ModuleHook : public WindowHook {
-public:
-    explicit ModuleHook(SubClassModule& m) : m_(m) {}
-    void HookWindow(QWidget* w) override { m_.HookWindow(w); }
-    void UnhookWindow(QWidget* w) override { m_.UnhookWindow(w); }
-
-private:
-    SubClassModule& m_;
-};
 
 // One bar at 240 quarters a minute: a loud chord for the first quarter,
 // then rests. One second long.

@@ -10,7 +10,7 @@
 #include "Settings.h"
 #include "SubClassModule.h"
 #include "WindowFixture.h"
-#include "WindowHook.h"
+#include "ModuleHook.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,15 +24,6 @@ using namespace pelmora::testing;
 
 namespace {
 
-class ModuleHook : public WindowHook {
-public:
-    explicit ModuleHook(SubClassModule& m) : m_(m) {}
-    void HookWindow(QWidget* w) override { m_.HookWindow(w); }
-    void UnhookWindow(QWidget* w) override { m_.UnhookWindow(w); }
-
-private:
-    SubClassModule& m_;
-};
 
 long ResidentKb()
 {

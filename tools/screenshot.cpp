@@ -1,23 +1,13 @@
 // Writes a picture of the real window in mid-game, for the README.
 // Usage: screenshot OUT.png   (runs on Qt's offscreen platform by default)
 
-#include "MusicPlayer.h"
+#include "NullPorts.h"
 #include "TarvikFrm.h"
 #include "WindowTexts.h"
 
 #include <QApplication>
 #include <QPixmap>
 
-namespace {
-class NoMusic : public pelmora::MusicPlayer {
-public:
-    void Open(const std::string&) override {}
-    void Play() override {}
-    void StopAndRewind() override {}
-    void Stop() override {}
-    void Close() override {}
-};
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,7 +23,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
         return 2;
     }
-    NoMusic music;
+    pelmora::bench::NullMusic music;
     pelmora::TarvikFrm window(music, nullptr, std::make_unique<pelmora::SeededRandom>(2026));
     window.show();
     auto& core = window.core();
