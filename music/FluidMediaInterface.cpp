@@ -268,12 +268,6 @@ void FluidMediaInterface::Play(QObject* callback)
     StartDriver();
 }
 
-bool FluidMediaInterface::IsPlaying() const
-{
-    std::lock_guard guard(lock_);
-    return player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING && !endSeen_;
-}
-
 int FluidMediaInterface::AudioCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[])
 {
     auto* self = static_cast<FluidMediaInterface*>(data);

@@ -51,7 +51,6 @@ public:
     bool SynthReady() const { return synth_ != nullptr; }
     // True while a live audio driver renders (only while music plays).
     bool HasAudioOutput() const { return driver_ != nullptr; }
-    bool IsPlaying() const;
     double SampleRate() const { return options_.sampleRate; }
 
     // Offline rendering, when there is no audio driver: fills frames of

@@ -434,6 +434,8 @@ void MusicTest::noAudioDeviceDoesNotHoldUpStartUp()
     player.Play();
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(media.IsOpen());
+    QVERIFY(media.SynthReady());
+    QVERIFY(!media.HasAudioOutput()); // no device: silent, and no thread left running
     player.Stop();
     player.Close();
     QVERIFY(!media.IsOpen());
