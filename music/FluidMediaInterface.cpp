@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 
-#include <fluidsynth.h>
+#include "FluidApi.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +14,11 @@
 namespace pelmora {
 
 namespace {
+
+// FluidSynth's functions, once the library is loaded (at the first Play).
+// Nothing below runs before that: every call needs a synth, and the synth
+// is made only after loading succeeded.
+const fluid::Api* fl = nullptr;
 
 // FluidSynth reports problems through its logger; a broken file can make it
 // report the same thing without end. Keep the first few messages, quietly
@@ -36,7 +41,7 @@ void InstallQuietLog()
 {
     static const bool installed = [] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, QuietLog, nullptr);
+            fl->fluid_set_log_function(level, QuietLog, nullptr);
         return true;
     }();
     (void)installed;
@@ -62,10 +67,7 @@ constexpr qint64 DriverRetryMs = 60'000;
 
 } // namespace
 
-FluidMediaInterface::FluidMediaInterface(Options options) : options_(std::move(options))
-{
-    InstallQuietLog();
-}
+FluidMediaInterface::FluidMediaInterface(Options options) : options_(std::move(options)) {}
 
 FluidMediaInterface::~FluidMediaInterface() { Close(); }
 
@@ -137,24 +139,29 @@ bool FluidMediaInterface::EnsureSynth()
         return true;
     if (synthFailed_)
         return false;
-    fluid_settings_t* settings = new_fluid_settings();
+    if (!fl && !(fl = fluid::Load())) {
+        synthFailed_ = true;
+        return false;
+    }
+    InstallQuietLog();
+    fluid_settings_t* settings = fl->new_fluid_settings();
     if (!settings) {
         synthFailed_ = true;
         return false;
     }
-    fluid_settings_setnum(settings, "synth.sample-rate", options_.sampleRate);
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setint(settings, "synth.chorus.active", 0);
-    fluid_settings_setnum(settings, "synth.gain", 0.6);
-    fluid_settings_setint(settings, "synth.polyphony", 96);
-    fluid_settings_setint(settings, "synth.cpu-cores", 1);
-    fluid_settings_setint(settings, "audio.period-size", PeriodSize);
-    fluid_settings_setint(settings, "audio.periods", Periods);
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    if (!synth || fluid_synth_sfload(synth, soundFont_.c_str(), 1) == FLUID_FAILED) {
+    fl->fluid_settings_setnum(settings, "synth.sample-rate", options_.sampleRate);
+    fl->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fl->fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fl->fluid_settings_setnum(settings, "synth.gain", 0.6);
+    fl->fluid_settings_setint(settings, "synth.polyphony", 96);
+    fl->fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    fl->fluid_settings_setint(settings, "audio.period-size", PeriodSize);
+    fl->fluid_settings_setint(settings, "audio.periods", Periods);
+    fluid_synth_t* synth = fl->new_fluid_synth(settings);
+    if (!synth || fl->fluid_synth_sfload(synth, soundFont_.c_str(), 1) == FLUID_FAILED) {
         if (synth)
-            delete_fluid_synth(synth);
-        delete_fluid_settings(settings);
+            fl->delete_fluid_synth(synth);
+        fl->delete_fluid_settings(settings);
         synthFailed_ = true; // no SoundFont we can use: silent from now on
         return false;
     }
@@ -176,8 +183,8 @@ void FluidMediaInterface::StartDriver()
     // Each driver fails at once when it has no device, so trying two costs
     // nothing noticeable when there is no sound at all.
     for (const char* name : {"pulseaudio", "alsa"}) {
-        fluid_settings_setstr(settings_, "audio.driver", name);
-        driver_ = new_fluid_audio_driver2(settings_, &FluidMediaInterface::AudioCallback, this);
+        fl->fluid_settings_setstr(settings_, "audio.driver", name);
+        driver_ = fl->new_fluid_audio_driver2(settings_, &FluidMediaInterface::AudioCallback, this);
         if (driver_)
             return;
     }
@@ -189,7 +196,7 @@ void FluidMediaInterface::StopDriver()
     // Deleting the driver stops the audio thread, which must not be
     // waiting for the lock while we hold it: never call this under lock_.
     if (driver_) {
-        delete_fluid_audio_driver(driver_);
+        fl->delete_fluid_audio_driver(driver_);
         driver_ = nullptr;
     }
 }
@@ -201,12 +208,12 @@ void FluidMediaInterface::Close()
         std::lock_guard guard(lock_);
         DeletePlayerLocked();
         if (synth_) {
-            delete_fluid_synth(synth_);
+            fl->delete_fluid_synth(synth_);
             synth_ = nullptr;
         }
     }
     if (settings_) {
-        delete_fluid_settings(settings_);
+        fl->delete_fluid_settings(settings_);
         settings_ = nullptr;
     }
     midi_.clear();
@@ -218,16 +225,16 @@ void FluidMediaInterface::Close()
 
 bool FluidMediaInterface::NewPlayerLocked()
 {
-    player_ = new_fluid_player(synth_);
+    player_ = fl->new_fluid_player(synth_);
     if (!player_)
         return false;
     // A fresh player from the bytes in memory starts cleanly at the first
     // note every time, which seeking an old one back to zero does not.
-    if (fluid_player_add_mem(player_, midi_.data(), midi_.size()) != FLUID_OK) {
+    if (fl->fluid_player_add_mem(player_, midi_.data(), midi_.size()) != FLUID_OK) {
         DeletePlayerLocked();
         return false;
     }
-    fluid_player_set_tick_callback(player_, &FluidMediaInterface::OnTick, this);
+    fl->fluid_player_set_tick_callback(player_, &FluidMediaInterface::OnTick, this);
     return true;
 }
 
@@ -235,8 +242,8 @@ void FluidMediaInterface::DeletePlayerLocked()
 {
     if (!player_)
         return;
-    fluid_player_stop(player_);
-    delete_fluid_player(player_);
+    fl->fluid_player_stop(player_);
+    fl->delete_fluid_player(player_);
     player_ = nullptr;
 }
 
@@ -245,9 +252,9 @@ void FluidMediaInterface::StopLocked()
     ++generation_; // an end reported for the stopped play is stale
     muted_ = true; // silent at once, also the reverb's tail
     if (player_)
-        fluid_player_stop(player_);
+        fl->fluid_player_stop(player_);
     if (synth_)
-        fluid_synth_all_sounds_off(synth_, -1);
+        fl->fluid_synth_all_sounds_off(synth_, -1);
 }
 
 void FluidMediaInterface::Play(QObject* callback)
@@ -262,8 +269,8 @@ void FluidMediaInterface::Play(QObject* callback)
         ++generation_;
         endSeen_ = false;
         muted_ = false;
-        if (fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING)
-            fluid_player_play(player_);
+        if (fl->fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING)
+            fl->fluid_player_play(player_);
     }
     StartDriver();
 }
@@ -274,7 +281,7 @@ int FluidMediaInterface::AudioCallback(void* data, int len, int nfx, float* fx[]
     std::lock_guard guard(self->lock_);
     if (!self->synth_)
         return FLUID_OK;
-    const int result = fluid_synth_process(self->synth_, len, nfx, fx, nout, out);
+    const int result = fl->fluid_synth_process(self->synth_, len, nfx, fx, nout, out);
     if (self->muted_)
         for (int i = 0; i < nout; ++i)
             std::fill(out[i], out[i] + len, 0.0f);
@@ -289,7 +296,7 @@ void FluidMediaInterface::Render(float* left, float* right, int frames)
         std::fill(right, right + frames, 0.0f);
         return;
     }
-    fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
+    fl->fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
     if (muted_) {
         std::fill(left, left + frames, 0.0f);
         std::fill(right, right + frames, 0.0f);
@@ -300,7 +307,7 @@ void FluidMediaInterface::Render(float* left, float* right, int frames)
 int FluidMediaInterface::OnTick(void* data, int tick)
 {
     auto* self = static_cast<FluidMediaInterface*>(data);
-    const int total = self->player_ ? fluid_player_get_total_ticks(self->player_) : 0;
+    const int total = self->player_ ? fl->fluid_player_get_total_ticks(self->player_) : 0;
     if (total > 0 && tick >= total && !self->endSeen_.exchange(true))
         QCoreApplication::postEvent(self, new EndOfPieceEvent(self->generation_));
     return FLUID_OK;
