@@ -53,6 +53,8 @@ kill -TERM "$pid"
 wait "$game" || fail "the game did not end cleanly"
 game=
 
+# FluidSynth and its libraries wait for the first Play; start-up does without.
+if grep -q 'libfluidsynth' "$tmp/trace"; then fail "FluidSynth was loaded at start-up"; fi
 grep -q '^\[Pelmora\]' "$tmp/config/Orvane.ini" || fail "settings were not saved"
 grep -q '^GameMode=6' "$tmp/config/Orvane.ini" || fail "GameMode not saved"
 grep -q '^BGM=True' "$tmp/config/Orvane.ini" || fail "BGM not saved"
