@@ -19,8 +19,22 @@ static FluidMediaInterface::Options Offline()
     return o;
 }
 
-// Open, then the first Play: what a player waits for between choosing
-// Start and hearing the first note.
+// The very first Play of a run, once: FluidSynth's libraries are loaded
+// then, as well as the synth and the SoundFont.
+static void BM_FirstPlayOfTheRun(benchmark::State& state)
+{
+    for (auto _ : state) {
+        FluidMediaInterface media(Offline());
+        BgmPlayer player(media, nullptr);
+        player.Open(PELMORA_BUILD_DIR);
+        player.Play();
+        benchmark::DoNotOptimize(media.SynthReady());
+    }
+}
+BENCHMARK(BM_FirstPlayOfTheRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Open, then the first Play of a game: what a player waits for between
+// choosing Start and hearing the first note.
 static void BM_OpenAndFirstPlay(benchmark::State& state)
 {
     for (auto _ : state) {

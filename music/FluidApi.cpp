@@ -15,7 +15,7 @@ const Api* Load()
     std::call_once(once, [] {
         void* library = nullptr;
         for (const char* name : {"libfluidsynth.so.3", "libfluidsynth.so"})
-            if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL)))
+            if ((library = dlopen(name, RTLD_LAZY | RTLD_LOCAL)))
                 break;
         if (!library) {
             std::fprintf(stderr, "pelmora: music: FluidSynth could not be loaded; playing in silence\n");
