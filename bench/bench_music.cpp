@@ -19,23 +19,9 @@ static FluidMediaInterface::Options Offline()
     return o;
 }
 
-// The very first Play of a run, once: FluidSynth's libraries are loaded
-// then, as well as the synth and the SoundFont.
-static void BM_FirstPlayOfTheRun(benchmark::State& state)
-{
-    for (auto _ : state) {
-        FluidMediaInterface media(Offline());
-        BgmPlayer player(media, nullptr);
-        player.Open(PELMORA_BUILD_DIR);
-        player.Play();
-        benchmark::DoNotOptimize(media.SynthReady());
-    }
-}
-BENCHMARK(BM_FirstPlayOfTheRun)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// Open, then the first Play of a game: what a player waits for between
-// choosing Start and hearing the first note.
-static void BM_OpenAndFirstPlay(benchmark::State& state)
+// Open, then the first Play on a fresh device: what a player waits for
+// between choosing Start and hearing the first note.
+static void OpenAndFirstPlay(benchmark::State& state)
 {
     for (auto _ : state) {
         FluidMediaInterface media(Offline());
@@ -48,6 +34,13 @@ static void BM_OpenAndFirstPlay(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+// Once, first of all: FluidSynth's libraries are loaded then too.
+static void BM_FirstPlayOfTheRun(benchmark::State& state) { OpenAndFirstPlay(state); }
+BENCHMARK(BM_FirstPlayOfTheRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Again and again, with the libraries loaded: the synth and SoundFont.
+static void BM_OpenAndFirstPlay(benchmark::State& state) { OpenAndFirstPlay(state); }
 BENCHMARK(BM_OpenAndFirstPlay)->Unit(benchmark::kMillisecond);
 
 // One second of audio: the synth's share of a core while music plays is
