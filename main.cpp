@@ -1,6 +1,7 @@
 // Pelmora: wires the window, the rules, the settings and the music together.
 
 #include "BgmPlayer.h"
+#include "DisplayCheck.h"
 #include "FluidMediaInterface.h"
 #include "SubClassModule.h"
 #include "TarvikFrm.h"
@@ -26,19 +27,12 @@ private:
     pelmora::SubClassModule& module_;
 };
 
-bool HasDisplay()
-{
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!HasDisplay()) {
-        std::fprintf(stderr, "pelmora: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY "
-                             "is set). Start Pelmora from a desktop session.\n");
+    if (const std::string reason = pelmora::NoDisplayReason(); !reason.empty()) {
+        std::fprintf(stderr, "pelmora: %s\n", reason.c_str());
         return 1;
     }
     QApplication app(argc, argv);

@@ -28,6 +28,8 @@ private slots:
     void cleanupTestCase();
     void closingSavesTheHighScore_data();
     void closingSavesTheHighScore();
+    void withoutADisplayItSaysSoPlainly_data();
+    void withoutADisplayItSaysSoPlainly();
 
 private:
     QProcess xvfb_;
@@ -143,6 +145,31 @@ void EndToEndTest::closingSavesTheHighScore()
     RecordingMusic music(log);
     TarvikFrm next(music);
     QCOMPARE(next.findChild<TwipsLabel*>("HiScoreLbl")->text(), wtexts::PadScore(hiScore));
+}
+
+void EndToEndTest::withoutADisplayItSaysSoPlainly_data()
+{
+    QTest::addColumn<QString>("display"); // empty: not set at all
+    QTest::newRow("no DISPLAY") << QString();
+    QTest::newRow("a display nobody serves") << ":239";
+}
+
+void EndToEndTest::withoutADisplayItSaysSoPlainly()
+{
+    QFETCH(QString, display);
+    QProcess game;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(name);
+    if (!display.isEmpty())
+        env.insert("DISPLAY", display);
+    game.setProcessEnvironment(env);
+    game.start(PELMORA_EXECUTABLE, {});
+    QVERIFY(game.waitForFinished(10000));
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit); // no abort, no core dump
+    QCOMPARE(game.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(game.readAllStandardError());
+    QVERIFY2(said.startsWith("pelmora: ") && said.contains("display"), qPrintable(said));
 }
 
 QTEST_MAIN(EndToEndTest)
