@@ -3,31 +3,16 @@
 #include "BgmPlayer.h"
 #include "DisplayCheck.h"
 #include "FluidMediaInterface.h"
+#include "MusicHook.h"
 #include "SubClassModule.h"
 #include "TarvikFrm.h"
 #include "UnixSignals.h"
-#include "WindowHook.h"
 #include "WindowTexts.h"
 
 #include <QApplication>
 
 #include <csignal>
 #include <cstdio>
-
-namespace {
-
-// Lets the music's hook watch the main window.
-class MusicHook : public pelmora::WindowHook {
-public:
-    explicit MusicHook(pelmora::SubClassModule& module) : module_(module) {}
-    void HookWindow(QWidget* window) override { module_.HookWindow(window); }
-    void UnhookWindow(QWidget* window) override { module_.UnhookWindow(window); }
-
-private:
-    pelmora::SubClassModule& module_;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,7 +31,7 @@ int main(int argc, char** argv)
     pelmora::FluidMediaInterface media;
     pelmora::SubClassModule subClass(media);
     pelmora::BgmPlayer music(media, &subClass);
-    MusicHook hook(subClass);
+    pelmora::MusicHook hook(subClass);
 
     pelmora::TarvikFrm window(music, &hook);
 

@@ -8,7 +8,7 @@
 #include "Settings.h"
 #include "SubClassModule.h"
 #include "WindowFixture.h"
-#include "ModuleHook.h"
+#include "MusicHook.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -218,7 +218,7 @@ void MusicTest::whoSendsWhat()
     RecordingMedia media;
     SubClassModule subClass(media);
     BgmPlayer player(media, &subClass);
-    ModuleHook hook(subClass);
+    MusicHook hook(subClass);
     MessageBox::SetUnattended(true);
     auto window = std::make_unique<TarvikFrm>(player, &hook, std::make_unique<ScriptedRandom>(std::vector<int>{2}, 6));
     window->show();
@@ -338,7 +338,7 @@ void MusicTest::loopsFromTheBeginningThroughTheWindow()
     FluidMediaInterface media(Offline());
     SubClassModule subClass(media);
     BgmPlayer player(media, &subClass);
-    ModuleHook hook(subClass);
+    MusicHook hook(subClass);
     MessageBox::SetUnattended(true);
     // The real window, hooked, with the program folder pointed at the test
     // piece: the end-of-piece event passes through the window's hook.
@@ -407,7 +407,7 @@ void MusicTest::brokenMusicFilesLeaveTheGameSilentAndPlayable()
     FluidMediaInterface media(Offline());
     SubClassModule subClass(media);
     BgmPlayer player(media, &subClass);
-    ModuleHook hook(subClass);
+    MusicHook hook(subClass);
     MessageBox::SetUnattended(true);
     TarvikFrm window(player, &hook, std::make_unique<SeededRandom>(5));
     player.Open(folder.path().toStdString());

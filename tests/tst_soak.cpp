@@ -10,7 +10,7 @@
 #include "Settings.h"
 #include "SubClassModule.h"
 #include "WindowFixture.h"
-#include "ModuleHook.h"
+#include "MusicHook.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -68,7 +68,7 @@ play t a
     FluidMediaInterface media(options);
     SubClassModule subClass(media);
     BgmPlayer player(media, &subClass);
-    ModuleHook hook(subClass);
+    MusicHook hook(subClass);
     MessageBox::ClearAnswers();
     MessageBox::SetUnattended(true);
     auto window = std::make_unique<TarvikFrm>(player, &hook, std::make_unique<SeededRandom>(1234));
