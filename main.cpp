@@ -1,6 +1,7 @@
 // Pelmora: wires the window, the rules, the settings and the music together.
 
 #include "BgmPlayer.h"
+#include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "FluidMediaInterface.h"
 #include "MusicHook.h"
@@ -16,6 +17,8 @@
 
 int main(int argc, char** argv)
 {
+    if (const int exitCode = pelmora::HandleCommandLine(argc, argv); exitCode >= 0)
+        return exitCode;
     if (const std::string reason = pelmora::NoDisplayReason(); !reason.empty()) {
         std::fprintf(stderr, "pelmora: %s\n", reason.c_str());
         return 1;

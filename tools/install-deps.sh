@@ -16,8 +16,8 @@ packages=(
     libbenchmark-dev desktop-file-utils appstream
     # end-to-end tests: a private X server driven with XTest
     xvfb xauth libx11-dev libxtst-dev
-    # packaging and the install test
-    dpkg-dev strace man-db
+    # packaging and the install and package tests
+    dpkg-dev debhelper lintian git strace man-db
     # fuzzing: clang with libFuzzer
     clang-14 libclang-rt-14-dev
 )
