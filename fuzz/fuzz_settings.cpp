@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const StoredFields loaded = settings::LoadSettings();
     if (!IsValidColorCount(loaded.colorCount) || !IsValidHiScore(loaded.hiScore))
         std::abort();
-    if (!settings::SaveSettings(loaded))
+    if (settings::SaveSettings(loaded) != settings::SaveResult::Saved)
         std::abort();
     if (!(settings::LoadSettings() == loaded))
         std::abort();

@@ -1,12 +1,13 @@
 #include "Settings.h"
 
+#include "IniText.h"
+#include "SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSettings>
-#include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pelmora::settings {
@@ -31,25 +32,46 @@ bool ParseDecimal(const QString& text, long long limit, long long* out)
     return true;
 }
 
+// The XDG base-directory rule: $XDG_CONFIG_HOME when it is an absolute
+// path; a relative or empty value is invalid and ignored for ~/.config.
 QString ConfigFolder()
 {
-    // Qt's own rule: $XDG_CONFIG_HOME when set and absolute, else ~/.config.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return QDir::cleanPath(xdg);
+    return QDir::homePath() + QLatin1String("/.config");
 }
 
-QString ReadValue(const QSettings& store, const char* key)
+// No settings file is anywhere near this size; a larger one is not ours.
+constexpr qsizetype MaxFileBytes = 1 << 20;
+
+QByteArray SectionName() { return QByteArray(Section); }
+
+// The file's text when it can be used as settings; empty when there is
+// none or it is not a readable INI file.
+QByteArray UsableText(const QString& path)
 {
-    // A value with a comma reads back as a list; join it so it is only
-    // ever treated as (malformed) text.
-    const QVariant v = store.value(QString::fromLatin1(Section) + '/' + QLatin1String(key));
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(',');
-    return v.toString();
+    QByteArray text;
+    if (safefile::ReadRegular(path, MaxFileBytes, &text) != safefile::ReadResult::Read || !ini::IsWellFormed(text))
+        return {};
+    return text;
 }
 
-bool HasValue(const QSettings& store, const char* key)
+bool FindValue(const QByteArray& text, const char* key, QString* value)
 {
-    return store.contains(QString::fromLatin1(Section) + '/' + QLatin1String(key));
+    QByteArray bytes;
+    if (!ini::FindValue(text, SectionName(), QByteArray(key), &bytes))
+        return false;
+    *value = QString::fromUtf8(bytes);
+    return true;
+}
+
+void ReportOnce(bool* reported, const char* what, const QString& path)
+{
+    if (*reported)
+        return;
+    *reported = true;
+    std::fprintf(stderr, "pelmora: %s %s\n", what, qPrintable(path));
 }
 
 } // namespace
@@ -88,60 +110,79 @@ bool ParseBgm(const QString& text)
 StoredFields LoadSettings()
 {
     StoredFields fields;
-    const QSettings store(SettingsFilePath(), QSettings::IniFormat);
-    if (HasValue(store, GameModeKey))
-        fields.colorCount = ParseGameMode(ReadValue(store, GameModeKey));
-    if (HasValue(store, HiScoreKey))
-        fields.hiScore = ParseHiScore(ReadValue(store, HiScoreKey));
-    if (HasValue(store, BgmKey))
-        fields.bgmOn = ParseBgm(ReadValue(store, BgmKey));
+    const QByteArray text = UsableText(SettingsFilePath());
+    QString value;
+    if (FindValue(text, GameModeKey, &value))
+        fields.colorCount = ParseGameMode(value);
+    if (FindValue(text, HiScoreKey, &value))
+        fields.hiScore = ParseHiScore(value);
+    if (FindValue(text, BgmKey, &value))
+        fields.bgmOn = ParseBgm(value);
     return fields;
 }
 
-bool SaveSettings(const StoredFields& fields)
+SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait)
 {
-    static bool reported = false;
+    static bool failureReported = false;
+    static bool lockReported = false;
     const QString path = SettingsFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const auto failed = [&] {
+        ReportOnce(&failureReported, "the settings could not be saved to", path);
+        return SaveResult::Failed;
+    };
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return failed();
 
-    // Held across read, compare and write, so that two copies of the game
-    // closing at once cannot both read the old high score.
-    QLockFile lock(path + QLatin1String(".save-lock"));
-    lock.setStaleLockTime(5000);
-    const bool locked = lock.tryLock(2000);
+    // The lock QSettings takes for the same file, so that other programs
+    // sharing it through QSettings wait for us and we for them.
+    const safefile::FileLock lock(path + QLatin1String(".lock"), lockWait);
+    if (lock.state() == safefile::FileLock::State::Busy)
+        return SaveResult::Busy;
+    if (lock.state() == safefile::FileLock::State::Unusable)
+        // Something else sits where the lock file belongs, and no wait
+        // will change that; save without it rather than not at all.
+        ReportOnce(&lockReported, "saving without a lock, as this is no lock file:", path + QLatin1String(".lock"));
 
-    bool ok = true;
-    {
-        QSettings store(path, QSettings::IniFormat);
-        store.childGroups(); // parse the file now, so that its status is known
-        if (store.status() == QSettings::FormatError) {
-            // The file is not one we can read back; QSettings would refuse to
-            // write over it. Keep it aside for the player and start afresh.
-            QFile::remove(path + QLatin1String(".broken"));
-            QFile::rename(path, path + QLatin1String(".broken"));
-        }
+    QByteArray text;
+    switch (safefile::ReadRegular(path, MaxFileBytes, &text)) {
+    case safefile::ReadResult::Read:
+        if (ini::IsWellFormed(text))
+            break;
+        [[fallthrough]];
+    case safefile::ReadResult::TooLarge:
+        // Not a file we can read back. Keep it aside for the player and
+        // start afresh.
+        QFile::remove(path + QLatin1String(".broken"));
+        if (!QFile::rename(path, path + QLatin1String(".broken")))
+            return failed();
+        text.clear();
+        break;
+    case safefile::ReadResult::Absent:
+        break;
+    case safefile::ReadResult::NotRegular:
+        // A FIFO, a device or a dangling link holds no settings and is
+        // replaced; a directory cannot be.
+        if (QFileInfo(path).isDir())
+            return failed();
+        text.clear();
+        break;
+    case safefile::ReadResult::Failed:
+        // There but unreadable: writing over it would lose what it holds.
+        return failed();
     }
-    {
-        QSettings store(path, QSettings::IniFormat);
-        store.sync(); // see what another copy of the game may have written
-        int hiScore = fields.hiScore;
-        if (HasValue(store, HiScoreKey))
-            hiScore = std::max(hiScore, ParseHiScore(ReadValue(store, HiScoreKey)));
-        store.beginGroup(QLatin1String(Section));
-        store.setValue(QLatin1String(GameModeKey), QString::number(fields.colorCount));
-        store.setValue(QLatin1String(HiScoreKey), QString::number(hiScore));
-        store.setValue(QLatin1String(BgmKey), fields.bgmOn ? QStringLiteral("True") : QStringLiteral("False"));
-        store.endGroup();
-        store.sync();
-        ok = store.status() == QSettings::NoError;
-    }
-    if (locked)
-        lock.unlock();
-    if (!ok && !reported) {
-        reported = true;
-        std::fprintf(stderr, "pelmora: the settings could not be saved to %s\n", qPrintable(path));
-    }
-    return ok;
+
+    int hiScore = fields.hiScore;
+    if (QString stored; FindValue(text, HiScoreKey, &stored))
+        hiScore = std::max(hiScore, ParseHiScore(stored));
+    const QByteArray updated = ini::WithValues(text, SectionName(),
+                                               {{BgmKey, fields.bgmOn ? "True" : "False"},
+                                                {GameModeKey, QByteArray::number(fields.colorCount)},
+                                                {HiScoreKey, QByteArray::number(hiScore)}});
+    if (updated == text)
+        return SaveResult::Saved; // already on disk as it is
+    if (!safefile::ReplaceAtomically(path, updated))
+        return failed();
+    return SaveResult::Saved;
 }
 
 } // namespace pelmora::settings

@@ -4,9 +4,12 @@
 
 #include <QString>
 
+#include <chrono>
+
 // The three values kept between runs, in an INI file in the user's config
 // folder ($XDG_CONFIG_HOME, else ~/.config): file "Orvane.ini", section
 // [Pelmora], keys GameMode, HIScore and BGM, as a person can read and edit.
+// The file may hold other programs' sections too; those are never touched.
 namespace pelmora::settings {
 
 inline constexpr const char* Application = "Orvane";
@@ -15,14 +18,28 @@ inline constexpr const char* GameModeKey = "GameMode";
 inline constexpr const char* HiScoreKey = "HIScore";
 inline constexpr const char* BgmKey = "BGM";
 
-// Reads the three values. A missing or malformed value takes its default.
+// How long a save waits for another copy of the game, or another program
+// sharing the file, to finish saving: briefly while the window is in use
+// (a busy save is tried again later), longer once it is closing.
+inline constexpr std::chrono::milliseconds PlayLockWait{200};
+inline constexpr std::chrono::milliseconds CloseLockWait{5000};
+
+// Reads the three values. A missing or malformed value takes its default;
+// so does every value when the file is not a regular file (a FIFO, a
+// device, a directory), which is never opened in a way that could block.
 StoredFields LoadSettings();
 
+enum class SaveResult {
+    Saved,
+    Busy,   // another save held the lock for the whole wait; nothing written
+    Failed, // the file could not be written (reported once on stderr)
+};
+
 // Writes the three values, keeping the larger of the stored and the given
-// high score, so that two copies of the game closing in either order never
-// lose a high score. Returns false when the file could not be written (the
-// first such failure in a run is reported once on stderr).
-bool SaveSettings(const StoredFields& fields);
+// high score, so that two copies of the game never lose a high score. The
+// read, the comparison and the write happen under a lock; a save that
+// cannot get it in time writes nothing and says Busy.
+SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait = CloseLockWait);
 
 // The file the values live in.
 QString SettingsFilePath();

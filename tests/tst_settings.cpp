@@ -1,5 +1,6 @@
 // The stored settings: a real INI file in a temporary config folder.
 
+#include "SafeFile.h"
 #include "Settings.h"
 
 #include <QDir>
@@ -7,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace pelmora;
@@ -56,6 +60,16 @@ private slots:
     void higherHighScoreSurvivesEitherCloseOrder();
     void fileIsReplacedAtomically();
     void unwritableFolderIsReportedOnce();
+    void xdgConfigHomeMustBeAbsolute_data();
+    void xdgConfigHomeMustBeAbsolute();
+    void otherSectionsAreKeptByteForByte_data();
+    void otherSectionsAreKeptByteForByte();
+    void notARegularFile_data();
+    void notARegularFile();
+    void lockFileThatIsNoFile();
+    void busyLockWritesNothing();
+    void saveWaitsForAStalledCopyAndKeepsTheLargerScore_data();
+    void saveWaitsForAStalledCopyAndKeepsTheLargerScore();
 
 private:
     QTemporaryDir dir_;
@@ -65,8 +79,12 @@ void SettingsTest::init()
 {
     QVERIFY(dir_.isValid());
     qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit());
-    for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
-        QFile::remove(dir_.path() + '/' + name);
+    for (const QFileInfo& entry : QDir(dir_.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
 }
 
 void SettingsTest::fileLivesInTheConfigFolder()
@@ -95,19 +113,19 @@ void SettingsTest::roundTrip_data()
 void SettingsTest::roundTrip()
 {
     QFETCH(StoredFields, fields);
-    QVERIFY(SaveSettings(fields));
+    QCOMPARE(SaveSettings(fields), SaveResult::Saved);
     QCOMPARE(LoadSettings(), fields);
 }
 
 void SettingsTest::storedTextsArePlain()
 {
-    QVERIFY(SaveSettings({7, 1234, false}));
+    QCOMPARE(SaveSettings({7, 1234, false}), SaveResult::Saved);
     const QByteArray text = ReadAll(SettingsFilePath());
     QVERIFY2(text.contains("[Pelmora]\n"), text.constData());
     QVERIFY(text.contains("\nGameMode=7\n"));
     QVERIFY(text.contains("\nHIScore=1234\n"));
     QVERIFY(text.contains("BGM=False\n"));
-    QVERIFY(SaveSettings({6, 0, true}));
+    QCOMPARE(SaveSettings({6, 0, true}), SaveResult::Saved);
     QVERIFY(ReadAll(SettingsFilePath()).contains("BGM=True\n"));
     QVERIFY(ReadAll(SettingsFilePath()).contains("HIScore=1234\n")); // never lowered
 }
@@ -196,7 +214,7 @@ void SettingsTest::fileThatIsNotIni()
     QVERIFY(IsValidHiScore(loaded.hiScore));
     // Saving afterwards gives a file that reads back as saved; a file we
     // could not read is kept aside, not destroyed.
-    QVERIFY(SaveSettings({7, 321, false}));
+    QCOMPARE(SaveSettings({7, 321, false}), SaveResult::Saved);
     QCOMPARE(LoadSettings(), (StoredFields{7, 321, false}));
     if (QFile::exists(SettingsFilePath() + ".broken"))
         QCOMPARE(ReadAll(SettingsFilePath() + ".broken"), bytes);
@@ -205,22 +223,22 @@ void SettingsTest::fileThatIsNotIni()
 void SettingsTest::higherHighScoreSurvivesEitherCloseOrder()
 {
     // Two copies of the game started together, each with its own high score.
-    QVERIFY(SaveSettings({6, 500, true}));
-    QVERIFY(SaveSettings({7, 300, false}));
+    QCOMPARE(SaveSettings({6, 500, true}), SaveResult::Saved);
+    QCOMPARE(SaveSettings({7, 300, false}), SaveResult::Saved);
     QCOMPARE(LoadSettings(), (StoredFields{7, 500, false}));
 
     QFile::remove(SettingsFilePath());
-    QVERIFY(SaveSettings({7, 300, false}));
-    QVERIFY(SaveSettings({6, 500, true}));
+    QCOMPARE(SaveSettings({7, 300, false}), SaveResult::Saved);
+    QCOMPARE(SaveSettings({6, 500, true}), SaveResult::Saved);
     QCOMPARE(LoadSettings(), (StoredFields{6, 500, true}));
 }
 
 void SettingsTest::fileIsReplacedAtomically()
 {
-    QVERIFY(SaveSettings({6, 10, true}));
+    QCOMPARE(SaveSettings({6, 10, true}), SaveResult::Saved);
     const ino_t before = Inode(SettingsFilePath());
     QVERIFY(before != 0);
-    QVERIFY(SaveSettings({6, 20, true}));
+    QCOMPARE(SaveSettings({6, 20, true}), SaveResult::Saved);
     // A new file renamed over the old one, never the old one rewritten in
     // place, so a crash mid-write leaves either the old or the new file.
     QVERIFY(Inode(SettingsFilePath()) != before);
@@ -241,16 +259,187 @@ void SettingsTest::unwritableFolderIsReportedOnce()
     fflush(stderr);
     const int saved = ::dup(2);
     ::dup2(capture.handle(), 2);
-    const bool first = SaveSettings({7, 99, false});
-    const bool second = SaveSettings({7, 99, false});
+    const SaveResult first = SaveSettings({7, 99, false});
+    const SaveResult second = SaveSettings({7, 99, false});
     fflush(stderr);
     ::dup2(saved, 2);
     ::close(saved);
 
-    QVERIFY(!first);
-    QVERIFY(!second);
+    QCOMPARE(first, SaveResult::Failed);
+    QCOMPARE(second, SaveResult::Failed);
     const QByteArray said = ReadAll(capture.fileName());
     QCOMPARE(said.count("could not be saved"), qsizetype(1));
+}
+
+void SettingsTest::xdgConfigHomeMustBeAbsolute_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("relative") << QByteArray("cfgrel") << false;
+    QTest::newRow("relative with dots") << QByteArray("./cfg") << false;
+    QTest::newRow("empty") << QByteArray("") << false;
+    QTest::newRow("absolute") << QByteArray("/tmp/pelmora-cfg") << true;
+}
+
+void SettingsTest::xdgConfigHomeMustBeAbsolute()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, used);
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", dir_.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", value);
+    const QString path = SettingsFilePath();
+    qputenv("HOME", home);
+    QCOMPARE(path, used ? QString::fromLocal8Bit(value) + "/Orvane.ini" : dir_.path() + "/.config/Orvane.ini");
+}
+
+void SettingsTest::otherSectionsAreKeptByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after"); // once {7, 50, false} is saved
+
+    const QByteArray ours = "[Pelmora]\nBGM=False\nGameMode=7\nHIScore=50\n";
+    const QByteArray badUtf8 = "[Gr\xfc\xdf" "e]\nName=\xff\xfe\xc3\x28 caf\xe9\nK\xe9y=1\n";
+    QTest::newRow("no file yet") << QByteArray() << ours;
+    QTest::newRow("only ours, as written today") << QByteArray("[Pelmora]\nBGM=True\nGameMode=6\nHIScore=0\n") << ours;
+    QTest::newRow("invalid UTF-8 in another section before ours")
+        << badUtf8 + "\n[Pelmora]\nHIScore=3\n" << badUtf8 + "\n" + ours;
+    QTest::newRow("invalid UTF-8 in another section after ours")
+        << "[Pelmora]\nGameMode=6\n\n" + badUtf8 << ours + "\n" + badUtf8;
+    QTest::newRow("another section only, no final line break")
+        << QByteArray("[Other]\r\nA = \"quoted, with comma\"\r\n; a comment\r\nB=2")
+        << "[Other]\r\nA = \"quoted, with comma\"\r\n; a comment\r\nB=2\n\n" + ours;
+    QTest::newRow("our section's other keys and comments stay")
+        << QByteArray("[Pelmora]\n; kept\nHIScore=9\nExtra=x\n") << ours + "; kept\nExtra=x\n";
+    QTest::newRow("a look-alike section is not ours")
+        << QByteArray("[pelmora]\nHIScore=99\n") << "[pelmora]\nHIScore=99\n\n" + ours;
+}
+
+void SettingsTest::otherSectionsAreKeptByteForByte()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    if (!before.isNull())
+        WriteAll(SettingsFilePath(), before);
+    QCOMPARE(SaveSettings({7, 50, false}), SaveResult::Saved);
+    QCOMPARE(ReadAll(SettingsFilePath()), after);
+    QCOMPARE(LoadSettings(), (StoredFields{7, 50, false}));
+}
+
+void SettingsTest::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to a FIFO") << "link to fifo";
+    QTest::newRow("link to /dev/zero") << "link to device";
+    QTest::newRow("directory") << "directory";
+}
+
+void SettingsTest::notARegularFile()
+{
+    // Nothing found in the settings file's place may hold up loading or
+    // saving: a FIFO with no writer would block a plain open for ever.
+    QFETCH(QString, kind);
+    const QString path = SettingsFilePath();
+    const QString fifo = dir_.path() + "/fifo";
+    if (kind.contains("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    if (kind == "fifo")
+        QVERIFY(QFile::rename(fifo, path));
+    else if (kind == "link to fifo")
+        QVERIFY(QFile::link(fifo, path));
+    else if (kind == "link to device")
+        QVERIFY(QFile::link("/dev/zero", path));
+    else
+        QVERIFY(QDir().mkpath(path));
+
+    auto load = std::async(std::launch::async, [] { return LoadSettings(); });
+    if (load.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        // Let the stuck open go, so that the test can end, then fail.
+        ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
+        QFAIL("loading the settings blocked");
+    }
+    QCOMPARE(load.get(), (StoredFields{6, 0, true}));
+
+    auto save = std::async(std::launch::async, [] { return SaveSettings({7, 77, false}); });
+    if (save.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
+        QFAIL("saving the settings blocked");
+    }
+    if (kind == "directory") {
+        // A directory cannot be replaced by a file: reported, nothing lost.
+        QCOMPARE(save.get(), SaveResult::Failed);
+        QVERIFY(QFileInfo(path).isDir());
+    } else {
+        // A FIFO or a device holds no settings; a file takes its place.
+        QCOMPARE(save.get(), SaveResult::Saved);
+        QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        QCOMPARE(LoadSettings(), (StoredFields{7, 77, false}));
+    }
+}
+
+void SettingsTest::lockFileThatIsNoFile()
+{
+    // A directory where the lock file belongs cannot be waited away: the
+    // save goes ahead without the lock, at once.
+    QVERIFY(QDir().mkpath(SettingsFilePath() + ".lock"));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(SaveSettings({7, 5, false}, std::chrono::milliseconds(3000)), SaveResult::Saved);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(LoadSettings(), (StoredFields{7, 5, false}));
+    QVERIFY(QFileInfo(SettingsFilePath() + ".lock").isDir());
+}
+
+void SettingsTest::busyLockWritesNothing()
+{
+    QCOMPARE(SaveSettings({6, 10, true}), SaveResult::Saved);
+    const QByteArray before = ReadAll(SettingsFilePath());
+    {
+        // Another copy holds the lock for longer than this save waits.
+        const safefile::FileLock other(SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
+        QCOMPARE(other.state(), safefile::FileLock::State::Held);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(SaveSettings({7, 999, false}, std::chrono::milliseconds(150)), SaveResult::Busy);
+        QVERIFY(clock.elapsed() >= 150);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(ReadAll(SettingsFilePath()), before);
+    }
+    // Once the other copy is done, the lock is free and its file gone.
+    QVERIFY(!QFile::exists(SettingsFilePath() + ".lock"));
+    QCOMPARE(SaveSettings({7, 999, false}, std::chrono::milliseconds(150)), SaveResult::Saved);
+    QCOMPARE(LoadSettings(), (StoredFields{7, 999, false}));
+}
+
+void SettingsTest::saveWaitsForAStalledCopyAndKeepsTheLargerScore_data()
+{
+    QTest::addColumn<int>("stalledScore"); // the other copy's, written after a 3 s stall
+    QTest::addColumn<int>("ourScore");
+    QTest::newRow("the stalled copy's is larger") << 900 << 500;
+    QTest::newRow("ours is larger") << 300 << 500;
+}
+
+void SettingsTest::saveWaitsForAStalledCopyAndKeepsTheLargerScore()
+{
+    QFETCH(int, stalledScore);
+    QFETCH(int, ourScore);
+    QCOMPARE(SaveSettings({6, 100, true}), SaveResult::Saved);
+    // The other copy takes the lock, reads the old file, stalls for 3 s
+    // (a slow disk, a stopped process) and only then renames its file in.
+    std::promise<void> locked;
+    std::thread other([&] {
+        const safefile::FileLock lock(SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        safefile::ReplaceAtomically(SettingsFilePath(),
+                                    "[Pelmora]\nBGM=True\nGameMode=6\nHIScore=" + QByteArray::number(stalledScore) + "\n");
+    });
+    locked.get_future().wait();
+    const SaveResult result = SaveSettings({7, ourScore, false}, CloseLockWait);
+    other.join();
+    QCOMPARE(result, SaveResult::Saved);
+    QCOMPARE(LoadSettings(), (StoredFields{7, std::max(stalledScore, ourScore), false}));
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

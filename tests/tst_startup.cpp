@@ -86,7 +86,7 @@ void StartupTest::firstRunShowsDefaults()
 
 void StartupTest::storedValuesAreShown()
 {
-    QVERIFY(settings::SaveSettings({7, 1234, false}));
+    QCOMPARE(settings::SaveSettings({7, 1234, false}), settings::SaveResult::Saved);
     WindowRig rig;
     QVERIFY(!rig.Action("Mode6")->isChecked());
     QVERIFY(rig.Action("Mode7")->isChecked());
@@ -135,7 +135,7 @@ void StartupTest::closingSendsStopOnlyWhilePlayingWithMusic()
     QFETCH(bool, bgmOn);
     QFETCH(QString, state);
     QFETCH(Calls, expected);
-    QVERIFY(settings::SaveSettings({6, 0, bgmOn}));
+    QCOMPARE(settings::SaveSettings({6, 0, bgmOn}), settings::SaveResult::Saved);
     WindowRig rig(OneColour());
     if (state != "idle")
         rig.Action("GameStart")->trigger();

@@ -26,6 +26,8 @@ namespace {
 constexpr double AreaWidth = 7680, AreaHeight = 4785;
 constexpr double MessageLeft = 3240, MessageTop = 3000, MessageBottom = 4500, FallIncrement = 15;
 constexpr int MessageTimerMs = 50;
+// How soon a save that found another copy saving is tried again.
+constexpr int SaveRetryMs = 1000;
 constexpr double LabelPointSize = 14.25, BoxPointSize = 12;
 
 QFont LabelFont(double pointSize)
@@ -66,6 +68,9 @@ TarvikFrm::TarvikFrm(MusicPlayer& music, WindowHook* hook, std::unique_ptr<Rando
       music_(music), hook_(hook), core_(*this, music, std::move(random))
 {
     setObjectName(QStringLiteral("TarvikFrm"));
+    saveRetry_.setSingleShot(true);
+    saveRetry_.setInterval(SaveRetryMs);
+    connect(&saveRetry_, &QTimer::timeout, this, &TarvikFrm::StoreChangedFields);
     BuildElements();
     BuildMenus();
     Form_Load();
@@ -193,6 +198,7 @@ void TarvikFrm::Form_Load()
     for (std::size_t i = 0; i < ChainColors.size(); ++i)
         ChainColors[i] = FromBgr(ChainColourTable[i]);
     core_.RestoreStoredFields(settings::LoadSettings());
+    storedFields_ = core_.GetStoredFields();
     BGMMenu->setChecked(core_.GetBgmOn());
     HiScoreLbl->setText(wtexts::PadScore(core_.GetHiScore()));
     if (core_.GetColorCount() == 6)
@@ -209,7 +215,8 @@ void TarvikFrm::Form_QueryUnload()
     shutdownDone_ = true;
     if (hook_)
         hook_->UnhookWindow(this);
-    settings::SaveSettings(core_.GetStoredFields());
+    saveRetry_.stop();
+    settings::SaveSettings(core_.GetStoredFields(), settings::CloseLockWait);
     if (core_.GetBgmOn() && core_.IsPlaying())
         music_.Stop();
     music_.Close();
@@ -279,7 +286,12 @@ void TarvikFrm::ShowChainColour(int colour)
 }
 
 void TarvikFrm::ShowScore(int score) { ScoreLbl->setText(wtexts::PadScore(score)); }
-void TarvikFrm::ShowHiScore(int hiScore) { HiScoreLbl->setText(wtexts::PadScore(hiScore)); }
+
+void TarvikFrm::ShowHiScore(int hiScore)
+{
+    HiScoreLbl->setText(wtexts::PadScore(hiScore));
+    StoreChangedFields();
+}
 void TarvikFrm::ShowChainLength(int length) { ChainLbl->setText(QString::number(length)); }
 
 // ---------------------------------------------------- menus and dialogs
@@ -299,9 +311,35 @@ void TarvikFrm::ShowModeChecks(int colorCount)
 {
     Mode6->setChecked(colorCount == 6);
     Mode7->setChecked(colorCount != 6);
+    StoreChangedFields();
 }
 
-void TarvikFrm::ShowMusicCheck(bool on) { BGMMenu->setChecked(on); }
+void TarvikFrm::ShowMusicCheck(bool on)
+{
+    BGMMenu->setChecked(on);
+    StoreChangedFields();
+}
+
+// A stored value that changed is written at once, not only at the close:
+// a high score must survive the display or the machine going away. The
+// rules show each stored value right after they change it.
+void TarvikFrm::StoreChangedFields()
+{
+    const StoredFields fields = core_.GetStoredFields();
+    if (fields == storedFields_ || shutdownDone_)
+        return;
+    switch (settings::SaveSettings(fields, settings::PlayLockWait)) {
+    case settings::SaveResult::Busy:
+        // Another copy is saving; never write over it blindly, try again.
+        saveRetry_.start();
+        return;
+    case settings::SaveResult::Saved:
+    case settings::SaveResult::Failed: // reported; tried again at the next change and at the close
+        storedFields_ = fields;
+        saveRetry_.stop();
+        return;
+    }
+}
 
 void TarvikFrm::GameStart_Click() { core_.StartGame(); }
 void TarvikFrm::Mode6_Click() { core_.SetColorCount(6); }

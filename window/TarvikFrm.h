@@ -77,6 +77,7 @@ private:
     void Form_Load();
     void Form_QueryUnload();
     int ShowBox(const QString& prompt, const QString& title, int style);
+    void StoreChangedFields();
 
     MusicPlayer& music_;
     WindowHook* hook_;
@@ -91,6 +92,8 @@ private:
     TwipsLabel* ChainLbl = nullptr;
     PictureSurface* PicSur = nullptr;
     QTimer MessageTimer{this};
+    QTimer saveRetry_{this};
+    StoredFields storedFields_; // as last written to the settings file
 
     QAction* Mode6 = nullptr;
     QAction* Mode7 = nullptr;

@@ -1,0 +1,176 @@
+#include "SafeFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace pelmora::settings::safefile {
+
+namespace {
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+// Opens without ever blocking on the open itself: O_NONBLOCK keeps a FIFO
+// with no writer from holding the open, and the caller checks what it got.
+int OpenNonBlocking(const QByteArray& path, int flags, mode_t mode = 0)
+{
+    int fd;
+    do
+        fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// The new file written beside the settings before it is renamed over them.
+QByteArray TemporaryName(const QByteArray& path)
+{
+    return path + ".new-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+} // namespace
+
+ReadResult ReadRegular(const QString& path, qsizetype maxBytes, QByteArray* bytes)
+{
+    const QByteArray native = Native(path);
+    const int fd = OpenNonBlocking(native, O_RDONLY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return ReadResult::Absent;
+        struct stat st {};
+        if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            return ReadResult::NotRegular;
+        return ReadResult::Failed;
+    }
+    struct stat st {};
+    ReadResult result = ReadResult::Read;
+    if (::fstat(fd, &st) != 0)
+        result = ReadResult::Failed;
+    else if (!S_ISREG(st.st_mode))
+        result = ReadResult::NotRegular;
+    else if (st.st_size > maxBytes)
+        result = ReadResult::TooLarge;
+    if (result != ReadResult::Read) {
+        ::close(fd);
+        return result;
+    }
+    // A regular file, where O_NONBLOCK means nothing: read it whole.
+    bytes->resize(static_cast<qsizetype>(st.st_size));
+    qsizetype got = 0;
+    while (got < bytes->size()) {
+        const ssize_t n = ::read(fd, bytes->data() + got, static_cast<size_t>(bytes->size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0)
+            break; // shrank while we read
+        got += n;
+    }
+    bytes->truncate(got);
+    ::close(fd);
+    return ReadResult::Read;
+}
+
+bool ReplaceAtomically(const QString& path, const QByteArray& bytes)
+{
+    QString target = path;
+    const QFileInfo info(path);
+    if (info.isSymLink() && info.exists() && info.isFile())
+        target = info.canonicalFilePath();
+    const QByteArray native = Native(target);
+    const QByteArray temporary = TemporaryName(native);
+
+    // Created as any new file is (the umask applies); the permissions of a
+    // file we replace are kept.
+    const int fd = OpenNonBlocking(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0)
+        return false;
+    struct stat old {};
+    if (::stat(native.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.constData(), native.constData()) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const QByteArray folder = Native(QFileInfo(QFile::decodeName(native)).absolutePath());
+    const int dir = OpenNonBlocking(folder, O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+FileLock::FileLock(const QString& path, std::chrono::milliseconds wait) : path_(Native(path))
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + wait;
+    for (;;) {
+        const int fd = OpenNonBlocking(path_, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            // A directory, a FIFO, a link or a file we may not open: no
+            // amount of waiting makes this a lock.
+            if (fd >= 0)
+                ::close(fd);
+            state_ = State::Unusable;
+            return;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The holder before us removes the file as it lets go; a lock on
+            // a removed file locks nothing, so check it is still the one.
+            struct stat now {};
+            if (::stat(path_.constData(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
+                fd_ = fd;
+                state_ = State::Held;
+                return;
+            }
+            ::close(fd);
+            continue;
+        }
+        ::close(fd);
+        if (Clock::now() >= deadline) {
+            state_ = State::Busy;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+FileLock::~FileLock()
+{
+    if (fd_ < 0)
+        return;
+    ::unlink(path_.constData());
+    ::close(fd_);
+}
+
+} // namespace pelmora::settings::safefile
