@@ -2,6 +2,7 @@
 // recording music player.
 
 #include "GameTexts.h"
+#include "SafeFile.h"
 #include "Settings.h"
 #include "WindowFixture.h"
 #include "WindowHook.h"
@@ -60,6 +61,8 @@ private slots:
     void closingSendsStopOnlyWhilePlayingWithMusic();
     void highScoreIsSavedAndShownNextTime();
     void closeRequestDuringADialogStillSaves();
+    void storedValuesReachTheDiskAsTheyChange();
+    void aBusySaveIsTriedAgainLater();
 };
 
 void StartupTest::init()
@@ -160,12 +163,12 @@ void StartupTest::highScoreIsSavedAndShownNextTime()
         PlayWholeGame(*rig.window);
         QCOMPARE(MessageBox::ShownBoxes().back().prompt, QString::fromUtf8(texts::HiScoreCongratulation));
         QCOMPARE(rig.Label("HiScoreLbl")->text(), QStringLiteral("0100450"));
-        // Nothing is written before the window closes.
-        QVERIFY(!QFile::exists(settings::SettingsFilePath()));
         rig.window->close();
     }
-    QCOMPARE(StoredText("HIScore"), QStringLiteral("100450"));
-    QCOMPARE(StoredText("GameMode"), QStringLiteral("7"));
+    // After a normal close the file reads exactly as it always has.
+    QFile file(settings::SettingsFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[Pelmora]\nBGM=True\nGameMode=7\nHIScore=100450\n"));
     WindowRig again;
     QCOMPARE(again.Label("HiScoreLbl")->text(), QStringLiteral("0100450"));
     QVERIFY(again.Action("Mode7")->isChecked());
@@ -190,6 +193,39 @@ void StartupTest::closeRequestDuringADialogStillSaves()
     QTRY_VERIFY(!rig.window->isVisible());
     QVERIFY(rig.window->ShutdownDone());
     QCOMPARE(StoredText("HIScore"), QStringLiteral("100450"));
+}
+
+void StartupTest::storedValuesReachTheDiskAsTheyChange()
+{
+    // Each stored value is on disk as soon as it changes, long before any
+    // close: nothing that kills the program afterwards can lose it.
+    WindowRig rig(OneColour());
+    QVERIFY(!QFile::exists(settings::SettingsFilePath())); // nothing changed yet
+    rig.Action("Mode7")->trigger();
+    QCOMPARE(StoredText("GameMode"), QStringLiteral("7"));
+    rig.Action("BGMMenu")->trigger();
+    QCOMPARE(StoredText("BGM"), QStringLiteral("False"));
+    rig.Action("GameStart")->trigger();
+    MessageBox::SetNextAnswer(MessageBox::Ok);
+    PlayWholeGame(*rig.window);
+    QCOMPARE(MessageBox::ShownBoxes().back().prompt, QString::fromUtf8(texts::HiScoreCongratulation));
+    QCOMPARE(StoredText("HIScore"), QStringLiteral("100450"));
+    QVERIFY(rig.window->isVisible());
+}
+
+void StartupTest::aBusySaveIsTriedAgainLater()
+{
+    WindowRig rig(OneColour());
+    {
+        // Another copy of the game is saving for longer than a save during
+        // play waits: nothing is written over it...
+        const settings::safefile::FileLock other(settings::SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
+        QCOMPARE(other.state(), settings::safefile::FileLock::State::Held);
+        rig.Action("Mode7")->trigger();
+        QVERIFY(!QFile::exists(settings::SettingsFilePath()));
+    }
+    // ...and once it is done, the change is saved without any further step.
+    QTRY_COMPARE_WITH_TIMEOUT(StoredText("GameMode"), QStringLiteral("7"), 3000);
 }
 
 QTEST_MAIN(StartupTest)
