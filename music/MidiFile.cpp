@@ -1,7 +1,10 @@
 #include "MidiFile.h"
 
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pelmora::midi {
 
@@ -136,17 +139,33 @@ bool IsPlayableMidi(const std::vector<unsigned char>& bytes)
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>* bytes, std::size_t maxBytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // O_NONBLOCK: a FIFO in the file's place must not hold up the open (and
+    // with it the window's start-up); only a regular file is read.
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
         return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > maxBytes)
-        return false;
-    in.seekg(0);
-    bytes->resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes->data()), size);
-    return static_cast<bool>(in) || size == 0;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= maxBytes;
+    std::size_t got = 0;
+    if (ok) {
+        bytes->resize(static_cast<std::size_t>(st.st_size));
+        while (got < bytes->size()) {
+            const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0; // a file that shrank while read is read as it now is
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        bytes->resize(got);
+    }
+    ::close(fd);
+    return ok;
 }
 
 } // namespace pelmora::midi

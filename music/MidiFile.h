@@ -12,7 +12,9 @@ namespace pelmora::midi {
 // random bytes fail here rather than inside the synth.
 bool IsPlayableMidi(const std::vector<unsigned char>& bytes);
 
-// Reads a whole file; false when it cannot be read or is over maxBytes.
+// Reads a whole regular file; false when it cannot be read, is over
+// maxBytes, or is not a regular file (a FIFO, a device, a directory), which
+// is never opened in a way that could block.
 bool ReadFile(const std::string& path, std::vector<unsigned char>* bytes, std::size_t maxBytes = 4u << 20);
 
 } // namespace pelmora::midi

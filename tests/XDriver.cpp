@@ -126,4 +126,23 @@ void XDriver::Sync()
     XSync(display_, False);
 }
 
+QPoint XDriver::BoardOrigin(unsigned long window)
+{
+    // Below the menu bar, the board's drawing area: 8 pixels in, inside a
+    // 2-pixel border; the drawing area under the menu is 319 pixels high.
+    const QRect frame = Geometry(window);
+    const int menuHeight = frame.height() - 319;
+    return frame.topLeft() + QPoint(10, menuHeight + 10);
+}
+
+void XDriver::ClickWholeGame(QPoint board)
+{
+    for (int column = 1; column <= 10; ++column)
+        for (int i = 0; i < 10; ++i) {
+            const int row = column % 2 ? i + 1 : 10 - i;
+            Click(board.x() + (column - 1) * 30 + 15, board.y() + (row - 1) * 30 + 15);
+            QThread::msleep(10);
+        }
+}
+
 } // namespace pelmora::testing

@@ -4,6 +4,7 @@
 // window by title, clicks, types, and asks it to close as a window manager's
 // close box would. Used on a private Xvfb display.
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -31,6 +32,11 @@ public:
     // What a close box does: a WM_DELETE_WINDOW message.
     void RequestClose(unsigned long window);
     void Sync();
+
+    // The game's board: the top-left of its drawing area on the screen.
+    QPoint BoardOrigin(unsigned long window);
+    // Clears all 100 blocks in one snake, each touching the one before.
+    void ClickWholeGame(QPoint board);
 
 private:
     _XDisplay* display_ = nullptr;

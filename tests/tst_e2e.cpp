@@ -7,6 +7,7 @@
 #include "TarvikFrm.h"
 #include "TwipsLabel.h"
 #include "WindowTexts.h"
+#include "PrivateXServer.h"
 #include "XDriver.h"
 #include "RecordingPorts.h"
 
@@ -32,33 +33,22 @@ private slots:
     void withoutADisplayItSaysSoPlainly();
 
 private:
-    QProcess xvfb_;
+    PrivateXServer x11_;
     QString display_;
     XDriver x_;
 };
 
 void EndToEndTest::initTestCase()
 {
-    for (int n = 90; n < 140 && display_.isEmpty(); ++n) {
-        if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-            continue;
-        xvfb_.start("Xvfb", {QString(":%1").arg(n), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        if (!xvfb_.waitForStarted(5000))
-            QFAIL("Xvfb could not be started");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n))
-                                     || xvfb_.state() == QProcess::NotRunning, 10000);
-        if (xvfb_.state() == QProcess::Running)
-            display_ = QString(":%1").arg(n);
-    }
-    QVERIFY(!display_.isEmpty());
+    QVERIFY(x11_.Start());
+    display_ = x11_.display();
     QVERIFY(x_.Connect(display_));
 }
 
 void EndToEndTest::cleanupTestCase()
 {
     x_.Disconnect();
-    xvfb_.terminate();
-    xvfb_.waitForFinished(5000);
+    x11_.Stop();
 }
 
 void EndToEndTest::closingSavesTheHighScore_data()
@@ -89,22 +79,15 @@ void EndToEndTest::closingSavesTheHighScore()
 
     const unsigned long window = x_.FindWindow("Pelmora", 15000);
     QVERIFY2(window, "the game's window did not appear");
-    const QRect frame = x_.Geometry(window);
-    const int menuHeight = frame.height() - 319;
+    const int menuHeight = x_.Geometry(window).height() - 319;
     QVERIFY(menuHeight > 0 && menuHeight < 60);
-    // The board's drawing area: 8 pixels in, inside a 2-pixel border.
-    const QPoint board = frame.topLeft() + QPoint(10, menuHeight + 10);
+    const QPoint board = x_.BoardOrigin(window);
 
     x_.Focus(window);
     QTest::qWait(200);
     x_.Key("F2");
     QTest::qWait(300);
-    for (int column = 1; column <= 10; ++column)
-        for (int i = 0; i < 10; ++i) {
-            const int row = column % 2 ? i + 1 : 10 - i;
-            x_.Click(board.x() + (column - 1) * 30 + 15, board.y() + (row - 1) * 30 + 15);
-            QTest::qWait(10);
-        }
+    x_.ClickWholeGame(board);
     QTest::qWait(500); // the congratulation is up
 
     if (how == "TERM-in-dialog") {
