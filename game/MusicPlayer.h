@@ -18,6 +18,10 @@ public:
     virtual void StopAndRewind() = 0;
     virtual void Stop() = 0;
     virtual void Close() = 0;
+    // The player switched the music on: a sound output that failed a while
+    // ago should be tried again at once rather than after a hold-off. Not a
+    // command to the music itself; players without an output ignore it.
+    virtual void RetryOutputNow() {}
 };
 
 } // namespace pelmora

@@ -22,6 +22,7 @@ void BgmPlayer::StopAndRewind()
 }
 
 void BgmPlayer::Stop() { media_.Send(MediaCommand::Stop(Alias), nullptr); }
+void BgmPlayer::RetryOutputNow() { media_.RetryOutputNow(); }
 void BgmPlayer::Close() { media_.Send(MediaCommand::Close(Alias), nullptr); }
 
 } // namespace pelmora

@@ -24,6 +24,7 @@ public:
     void StopAndRewind() override;
     void Stop() override;
     void Close() override;
+    void RetryOutputNow() override;
 
     // The file opened for a program folder: exactly one "/" before the name.
     static std::string MusicPath(const std::string& folder);

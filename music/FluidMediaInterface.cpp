@@ -1,5 +1,7 @@
 #include "FluidMediaInterface.h"
 
+#include "AudioOutput.h"
+
 #include "MidiFile.h"
 #include "SubClassModule.h"
 
@@ -10,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <utility>
 
 namespace pelmora {
 
@@ -63,9 +67,97 @@ public:
 // machine from crackling. 8 periods of 2048 frames is about 0.37 s.
 constexpr int PeriodSize = 2048;
 constexpr int Periods = 8;
-constexpr qint64 DriverRetryMs = 60'000;
 
 } // namespace
+
+struct FluidMediaInterface::Engine {
+    std::mutex lock;
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    fluid_player_t* player = nullptr;
+    // Where the end of the piece is reported; null once the device is
+    // closed, so that an output that outlives it reports nothing.
+    QObject* notify = nullptr;
+
+    // Which play a notification belongs to; a later play or a stop makes
+    // older notifications stale.
+    std::atomic<int> generation{0};
+    std::atomic<bool> endSeen{false};
+    std::atomic<bool> muted{true};
+
+    int totalTicks = 0; // of the player's file, once known
+
+    ~Engine()
+    {
+        DeletePlayerLocked();
+        if (synth)
+            fl->delete_fluid_synth(synth);
+        if (settings)
+            fl->delete_fluid_settings(settings);
+    }
+
+    void DeletePlayerLocked()
+    {
+        if (!player)
+            return;
+        fl->fluid_player_stop(player);
+        fl->delete_fluid_player(player);
+        player = nullptr;
+    }
+
+    void StopLocked()
+    {
+        ++generation; // an end reported for the stopped play is stale
+        muted = true; // silent at once, also the reverb's tail
+        if (player)
+            fl->fluid_player_stop(player);
+        if (synth)
+            fl->fluid_synth_all_sounds_off(synth, -1);
+    }
+
+    bool NewPlayerLocked(const std::vector<unsigned char>& midi)
+    {
+        totalTicks = 0;
+        player = fl->new_fluid_player(synth);
+        if (!player)
+            return false;
+        // A fresh player from the bytes in memory starts cleanly at the
+        // first note every time, which seeking an old one back to zero does
+        // not. The player copies the bytes.
+        if (fl->fluid_player_add_mem(player, midi.data(), midi.size()) != FLUID_OK) {
+            DeletePlayerLocked();
+            return false;
+        }
+        fl->fluid_player_set_tick_callback(player, &Engine::OnTick, this);
+        return true;
+    }
+
+    // On the audio thread, under the lock, once per rendered block.
+    static int OnTick(void* data, int tick)
+    {
+        auto* self = static_cast<Engine*>(data);
+        // The length walks every event of the file: ask once per player,
+        // as soon as the player has loaded the file, not at every block.
+        if (self->totalTicks <= 0 && self->player)
+            self->totalTicks = fl->fluid_player_get_total_ticks(self->player);
+        const int total = self->totalTicks;
+        if (self->notify && total > 0 && tick >= total && !self->endSeen.exchange(true))
+            QCoreApplication::postEvent(self->notify, new EndOfPieceEvent(self->generation));
+        return FLUID_OK;
+    }
+
+    // On the audio thread.
+    static int AudioCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[])
+    {
+        auto* self = static_cast<Engine*>(data);
+        std::lock_guard guard(self->lock);
+        const int result = fl->fluid_synth_process(self->synth, len, nfx, fx, nout, out);
+        if (self->muted)
+            for (int i = 0; i < nout; ++i)
+                std::fill(out[i], out[i] + len, 0.0f);
+        return result;
+    }
+};
 
 FluidMediaInterface::FluidMediaInterface(Options options) : options_(std::move(options)) {}
 
@@ -82,6 +174,24 @@ std::string FluidMediaInterface::FindSoundFont()
     return {};
 }
 
+bool FluidMediaInterface::SynthReady() const { return engine_ != nullptr; }
+bool FluidMediaInterface::HasAudioOutput() const { return output_ && output_->Running(); }
+
+int FluidMediaInterface::ActiveVoices() const
+{
+    if (!engine_)
+        return 0;
+    std::lock_guard guard(engine_->lock);
+    return fl->fluid_synth_get_active_voice_count(engine_->synth);
+}
+
+void FluidMediaInterface::RetryOutputNow()
+{
+    // Before the first Play there is no output yet, and so no failure.
+    if (output_)
+        output_->RetryNow();
+}
+
 void FluidMediaInterface::Send(const MediaCommand& command, QObject* callback)
 {
     if (command.verb == MediaCommand::Verb::Open) {
@@ -94,21 +204,22 @@ void FluidMediaInterface::Send(const MediaCommand& command, QObject* callback)
     case MediaCommand::Verb::Play:
         Play(command.notify ? callback : nullptr);
         break;
-    case MediaCommand::Verb::Stop: {
-        {
-            std::lock_guard guard(lock_);
-            StopLocked();
+    case MediaCommand::Verb::Stop:
+        if (engine_) {
+            std::lock_guard guard(engine_->lock);
+            engine_->StopLocked();
         }
         // Nothing renders while nothing plays.
-        StopDriver();
+        if (output_)
+            output_->Want(false);
         break;
-    }
-    case MediaCommand::Verb::SeekToStart: {
-        std::lock_guard guard(lock_);
-        StopLocked();
-        DeletePlayerLocked();
+    case MediaCommand::Verb::SeekToStart:
+        if (engine_) {
+            std::lock_guard guard(engine_->lock);
+            engine_->StopLocked();
+            engine_->DeletePlayerLocked();
+        }
         break;
-    }
     case MediaCommand::Verb::Close:
         Close();
         break;
@@ -135,7 +246,7 @@ void FluidMediaInterface::Open(const std::string& path, const std::string& alias
 
 bool FluidMediaInterface::EnsureSynth()
 {
-    if (synth_)
+    if (engine_)
         return true;
     if (synthFailed_)
         return false;
@@ -144,117 +255,66 @@ bool FluidMediaInterface::EnsureSynth()
         return false;
     }
     InstallQuietLog();
-    fluid_settings_t* settings = fl->new_fluid_settings();
-    if (!settings) {
+    auto engine = std::make_shared<Engine>();
+    engine->settings = fl->new_fluid_settings();
+    if (!engine->settings) {
         synthFailed_ = true;
         return false;
     }
+    fluid_settings_t* settings = engine->settings;
     fl->fluid_settings_setnum(settings, "synth.sample-rate", options_.sampleRate);
     fl->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     fl->fluid_settings_setint(settings, "synth.chorus.active", 0);
     fl->fluid_settings_setnum(settings, "synth.gain", 0.6);
-    fl->fluid_settings_setint(settings, "synth.polyphony", 96);
+    fl->fluid_settings_setint(settings, "synth.polyphony", Polyphony);
     fl->fluid_settings_setint(settings, "synth.cpu-cores", 1);
     fl->fluid_settings_setint(settings, "audio.period-size", PeriodSize);
     fl->fluid_settings_setint(settings, "audio.periods", Periods);
-    fluid_synth_t* synth = fl->new_fluid_synth(settings);
-    if (!synth || fl->fluid_synth_sfload(synth, soundFont_.c_str(), 1) == FLUID_FAILED) {
-        if (synth)
-            fl->delete_fluid_synth(synth);
-        fl->delete_fluid_settings(settings);
+    engine->synth = fl->new_fluid_synth(settings);
+    if (!engine->synth || fl->fluid_synth_sfload(engine->synth, soundFont_.c_str(), 1) == FLUID_FAILED) {
         synthFailed_ = true; // no SoundFont we can use: silent from now on
         return false;
     }
-    std::lock_guard guard(lock_);
-    settings_ = settings;
-    synth_ = synth;
+    engine->notify = this;
+    engine_ = std::move(engine);
+    if (options_.realtimeAudio)
+        output_ = std::make_unique<AudioOutput>(
+            [engine = engine_]() -> void* {
+                // Each driver fails at once when it has no device, so trying
+                // two costs nothing noticeable when there is no sound at all.
+                for (const char* name : {"pulseaudio", "alsa"}) {
+                    fl->fluid_settings_setstr(engine->settings, "audio.driver", name);
+                    if (fluid_audio_driver_t* driver = fl->new_fluid_audio_driver2(
+                            engine->settings, &Engine::AudioCallback, engine.get()))
+                        return driver;
+                }
+                return nullptr;
+            },
+            [engine = engine_](void* driver) {
+                // Waits for the audio thread, which takes the engine's lock:
+                // never called with that lock held.
+                fl->delete_fluid_audio_driver(static_cast<fluid_audio_driver_t*>(driver));
+            });
     return true;
-}
-
-void FluidMediaInterface::StartDriver()
-{
-    if (driver_ || !options_.realtimeAudio || !settings_)
-        return;
-    // Without a sound server or device, trying again at every Play only
-    // repeats the same complaints; try again after a while instead, in case
-    // one has appeared.
-    if (lastDriverFailure_.isValid() && !lastDriverFailure_.hasExpired(DriverRetryMs))
-        return;
-    // Each driver fails at once when it has no device, so trying two costs
-    // nothing noticeable when there is no sound at all.
-    for (const char* name : {"pulseaudio", "alsa"}) {
-        fl->fluid_settings_setstr(settings_, "audio.driver", name);
-        driver_ = fl->new_fluid_audio_driver2(settings_, &FluidMediaInterface::AudioCallback, this);
-        if (driver_)
-            return;
-    }
-    lastDriverFailure_.start();
-}
-
-void FluidMediaInterface::StopDriver()
-{
-    // Deleting the driver stops the audio thread, which must not be
-    // waiting for the lock while we hold it: never call this under lock_.
-    if (driver_) {
-        fl->delete_fluid_audio_driver(driver_);
-        driver_ = nullptr;
-    }
 }
 
 void FluidMediaInterface::Close()
 {
-    StopDriver();
-    {
-        std::lock_guard guard(lock_);
-        DeletePlayerLocked();
-        if (synth_) {
-            fl->delete_fluid_synth(synth_);
-            synth_ = nullptr;
-        }
+    if (engine_) {
+        std::lock_guard guard(engine_->lock);
+        engine_->StopLocked();
+        engine_->notify = nullptr;
     }
-    if (settings_) {
-        fl->delete_fluid_settings(settings_);
-        settings_ = nullptr;
-    }
+    // Waits for the sound server no longer than AudioOutput::CloseWait; an
+    // output thread held up past that keeps the engine alive until it ends.
+    if (output_)
+        output_->Shutdown(AudioOutput::CloseWait);
+    output_.reset();
+    engine_.reset();
     midi_.clear();
     alias_.clear();
     synthFailed_ = false;
     callback_ = nullptr;
-    ++generation_;
-}
-
-bool FluidMediaInterface::NewPlayerLocked()
-{
-    player_ = fl->new_fluid_player(synth_);
-    if (!player_)
-        return false;
-    // A fresh player from the bytes in memory starts cleanly at the first
-    // note every time, which seeking an old one back to zero does not.
-    if (fl->fluid_player_add_mem(player_, midi_.data(), midi_.size()) != FLUID_OK) {
-        DeletePlayerLocked();
-        return false;
-    }
-    fl->fluid_player_set_tick_callback(player_, &FluidMediaInterface::OnTick, this);
-    return true;
-}
-
-void FluidMediaInterface::DeletePlayerLocked()
-{
-    if (!player_)
-        return;
-    fl->fluid_player_stop(player_);
-    fl->delete_fluid_player(player_);
-    player_ = nullptr;
-}
-
-void FluidMediaInterface::StopLocked()
-{
-    ++generation_; // an end reported for the stopped play is stale
-    muted_ = true; // silent at once, also the reverb's tail
-    if (player_)
-        fl->fluid_player_stop(player_);
-    if (synth_)
-        fl->fluid_synth_all_sounds_off(synth_, -1);
 }
 
 void FluidMediaInterface::Play(QObject* callback)
@@ -262,55 +322,33 @@ void FluidMediaInterface::Play(QObject* callback)
     if (!EnsureSynth())
         return;
     {
-        std::lock_guard guard(lock_);
-        if (!player_ && !NewPlayerLocked())
+        std::lock_guard guard(engine_->lock);
+        if (!engine_->player && !engine_->NewPlayerLocked(midi_))
             return;
         callback_ = callback;
-        ++generation_;
-        endSeen_ = false;
-        muted_ = false;
-        if (fl->fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING)
-            fl->fluid_player_play(player_);
+        ++engine_->generation;
+        engine_->endSeen = false;
+        engine_->muted = false;
+        if (fl->fluid_player_get_status(engine_->player) != FLUID_PLAYER_PLAYING)
+            fl->fluid_player_play(engine_->player);
     }
-    StartDriver();
-}
-
-int FluidMediaInterface::AudioCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[])
-{
-    auto* self = static_cast<FluidMediaInterface*>(data);
-    std::lock_guard guard(self->lock_);
-    if (!self->synth_)
-        return FLUID_OK;
-    const int result = fl->fluid_synth_process(self->synth_, len, nfx, fx, nout, out);
-    if (self->muted_)
-        for (int i = 0; i < nout; ++i)
-            std::fill(out[i], out[i] + len, 0.0f);
-    return result;
+    if (output_)
+        output_->Want(true);
 }
 
 void FluidMediaInterface::Render(float* left, float* right, int frames)
 {
-    std::lock_guard guard(lock_);
-    if (!synth_) {
+    if (!engine_) {
         std::fill(left, left + frames, 0.0f);
         std::fill(right, right + frames, 0.0f);
         return;
     }
-    fl->fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
-    if (muted_) {
+    std::lock_guard guard(engine_->lock);
+    fl->fluid_synth_write_float(engine_->synth, frames, left, 0, 1, right, 0, 1);
+    if (engine_->muted) {
         std::fill(left, left + frames, 0.0f);
         std::fill(right, right + frames, 0.0f);
     }
-}
-
-// On the audio thread, under the lock, once per rendered block.
-int FluidMediaInterface::OnTick(void* data, int tick)
-{
-    auto* self = static_cast<FluidMediaInterface*>(data);
-    const int total = self->player_ ? fl->fluid_player_get_total_ticks(self->player_) : 0;
-    if (total > 0 && tick >= total && !self->endSeen_.exchange(true))
-        QCoreApplication::postEvent(self, new EndOfPieceEvent(self->generation_));
-    return FLUID_OK;
 }
 
 void FluidMediaInterface::customEvent(QEvent* event)
@@ -318,7 +356,7 @@ void FluidMediaInterface::customEvent(QEvent* event)
     if (event->type() != EndOfPieceEvent::EventType())
         return;
     const auto* end = static_cast<EndOfPieceEvent*>(event);
-    if (end->generation != generation_ || !callback_)
+    if (!engine_ || end->generation != engine_->generation || !callback_)
         return;
     QObject* target = callback_;
     callback_ = nullptr; // one notification per play

@@ -2,20 +2,12 @@
 
 #include "MediaInterface.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
-
-struct _fluid_hashtable_t;
-struct _fluid_synth_t;
-struct _fluid_player_t;
-struct _fluid_audio_driver_t;
 
 namespace pelmora {
 
@@ -27,7 +19,11 @@ namespace pelmora {
 // The synth renders on FluidSynth's audio thread; every change to the synth
 // or its player happens under one lock that rendering also takes. The end of
 // the piece is seen on the audio thread and reported as an event on the
-// user-interface thread, never as a call into Qt from the audio thread.
+// user-interface thread, never as a call into Qt from the audio thread. The
+// audio output is started and stopped on a thread of its own, so a sound
+// server that hangs never holds up the window.
+class AudioOutput;
+
 class FluidMediaInterface : public QObject, public MediaInterface {
     Q_OBJECT
 
@@ -38,22 +34,29 @@ public:
         double sampleRate = 44100.0;
     };
 
+    // The most voices that sound at once: more than the game's own tune
+    // ever needs, and a bound on what any accepted file can cost.
+    static constexpr int Polyphony = 64;
+
     explicit FluidMediaInterface(Options options);
     FluidMediaInterface() : FluidMediaInterface(Options{}) {}
     ~FluidMediaInterface() override;
 
     void Send(const MediaCommand& command, QObject* callback) override;
+    void RetryOutputNow() override;
 
     // State, for the program's own checks and for tests.
     // Open: a playable file was opened under an alias. The synth itself
     // comes up at the first Play (SynthReady).
     bool IsOpen() const { return !alias_.empty(); }
-    bool SynthReady() const { return synth_ != nullptr; }
-    // True while a live audio driver renders (only while music plays).
-    bool HasAudioOutput() const { return driver_ != nullptr; }
+    bool SynthReady() const;
+    // True while a live audio output renders (only while music plays).
+    bool HasAudioOutput() const;
     double SampleRate() const { return options_.sampleRate; }
+    // Voices sounding now.
+    int ActiveVoices() const;
 
-    // Offline rendering, when there is no audio driver: fills frames of
+    // Offline rendering, when there is no audio output: fills frames of
     // stereo audio. Notifications are posted as they would be live.
     void Render(float* left, float* right, int frames);
 
@@ -61,22 +64,19 @@ public:
     // Debian installs, else whatever default-GM.sf2 points to.
     static std::string FindSoundFont();
 
+    // The synth and everything the audio thread touches. Shared with the
+    // audio output's thread, which may outlive this object when a sound
+    // server hangs; see AudioOutput.
+    struct Engine;
+
 protected:
     void customEvent(QEvent* event) override;
 
 private:
-    static int AudioCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
-    static int OnTick(void* data, int tick);
-
     void Open(const std::string& path, const std::string& alias);
     void Close();
     void Play(QObject* callback);
-    void StopLocked();
-    void StartDriver();
     bool EnsureSynth();
-    void StopDriver();
-    void DeletePlayerLocked();
-    bool NewPlayerLocked();
 
     Options options_;
     std::string alias_;
@@ -84,18 +84,8 @@ private:
     std::string soundFont_;
     bool synthFailed_ = false;
 
-    _fluid_hashtable_t* settings_ = nullptr;
-    _fluid_synth_t* synth_ = nullptr;
-    _fluid_player_t* player_ = nullptr;
-    _fluid_audio_driver_t* driver_ = nullptr;
-    QElapsedTimer lastDriverFailure_;
-    mutable std::mutex lock_;
-
-    // Which play a notification belongs to; a later play or a stop makes
-    // older notifications stale.
-    std::atomic<int> generation_{0};
-    std::atomic<bool> endSeen_{false};
-    std::atomic<bool> muted_{true};
+    std::shared_ptr<Engine> engine_;
+    std::unique_ptr<AudioOutput> output_;
     QPointer<QObject> callback_;
 };
 

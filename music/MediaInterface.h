@@ -17,6 +17,9 @@ public:
     // callback: the object that receives a MediaNotifyEvent when a
     // "play ... notify" ends; null otherwise.
     virtual void Send(const MediaCommand& command, QObject* callback) = 0;
+    // The player asked for music: an audio output that failed a while ago
+    // is tried again at the next play instead of after a hold-off.
+    virtual void RetryOutputNow() {}
 };
 
 // Posted to the callback object on the user-interface thread when a played

@@ -126,6 +126,16 @@ void XDriver::Sync()
     XSync(display_, False);
 }
 
+unsigned long XDriver::PixelAt(int x, int y)
+{
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
 QPoint XDriver::BoardOrigin(unsigned long window)
 {
     // Below the menu bar, the board's drawing area: 8 pixels in, inside a

@@ -33,6 +33,9 @@ public:
     void RequestClose(unsigned long window);
     void Sync();
 
+    // The colour of one pixel of the screen, as shown now.
+    unsigned long PixelAt(int x, int y);
+
     // The game's board: the top-left of its drawing area on the screen.
     QPoint BoardOrigin(unsigned long window);
     // Clears all 100 blocks in one snake, each touching the one before.

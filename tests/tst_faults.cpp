@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
@@ -29,6 +30,59 @@ int StoredHiScore(const QString& configFolder)
     return stored.value("Pelmora/HIScore").toString().toInt();
 }
 
+// A private PulseAudio with a null sink, which a test can freeze as a hung
+// sound server would be.
+class PrivatePulseAudio {
+public:
+    bool Start()
+    {
+        if (!runtime_.isValid())
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
+        server_.setProcessEnvironment(env);
+        server_.setProcessChannelMode(QProcess::MergedChannels);
+        server_.setStandardOutputFile(QProcess::nullDevice());
+        server_.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+                                     "-L", "module-null-sink", "-L", "module-native-protocol-unix auth-anonymous=1"});
+        if (!server_.waitForStarted(5000))
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(Socket()) && clock.elapsed() < 10000 && server_.state() == QProcess::Running)
+            QThread::msleep(20);
+        return QFile::exists(Socket());
+    }
+    ~PrivatePulseAudio()
+    {
+        Thaw();
+        server_.kill();
+        server_.waitForFinished(5000);
+    }
+    QString Socket() const { return runtime_.path() + "/pulse/native"; }
+    QString Address() const { return "unix:" + Socket(); }
+    void Freeze() { ::kill(static_cast<pid_t>(server_.processId()), SIGSTOP); }
+    void Thaw() { ::kill(static_cast<pid_t>(server_.processId()), SIGCONT); }
+    // How many streams play into it now.
+    int Streams() const
+    {
+        QProcess pactl;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PULSE_SERVER", Address());
+        pactl.setProcessEnvironment(env);
+        pactl.start("pactl", {"list", "short", "sink-inputs"});
+        if (!pactl.waitForFinished(5000))
+            return -1;
+        return int(pactl.readAllStandardOutput().count('\n'));
+    }
+
+private:
+    QTemporaryDir runtime_;
+    QProcess server_;
+};
+
+constexpr unsigned long White = 0xFFFFFF;
+
 } // namespace
 
 class FaultsTest : public QObject {
@@ -40,10 +94,14 @@ private slots:
     void startsAndClosesWhateverSitsInAFilesPlace_data();
     void startsAndClosesWhateverSitsInAFilesPlace();
     void xServerDyingRightAfterAHighScoreKeepsIt();
+    void frozenSoundServerHoldsUpNothing_data();
+    void frozenSoundServerHoldsUpNothing();
 
 private:
-    // Starts the program (from program, default the built one) on display.
-    void Start(QProcess& game, const QString& display, const QString& config, const QString& program = {});
+    // Starts the program (from program, default the built one) on display,
+    // with pulse as its sound server when given.
+    void Start(QProcess& game, const QString& display, const QString& config, const QString& program = {},
+               const QString& pulse = {});
 
     PrivateXServer x11_;
     XDriver x_;
@@ -61,13 +119,16 @@ void FaultsTest::cleanupTestCase()
     x11_.Stop();
 }
 
-void FaultsTest::Start(QProcess& game, const QString& display, const QString& config, const QString& program)
+void FaultsTest::Start(QProcess& game, const QString& display, const QString& config, const QString& program,
+                       const QString& pulse)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("XDG_CONFIG_HOME", config);
     env.remove("WAYLAND_DISPLAY");
+    if (!pulse.isEmpty())
+        env.insert("PULSE_SERVER", pulse);
     game.setProcessEnvironment(env);
     game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     game.start(program.isEmpty() ? QStringLiteral(PELMORA_EXECUTABLE) : program, {});
@@ -162,6 +223,77 @@ void FaultsTest::xServerDyingRightAfterAHighScoreKeepsIt()
     QVERIFY2(finished, "the game outlived its display");
     const int hiScore = StoredHiScore(config.path());
     QVERIFY2(hiScore >= 1000, qPrintable(QString("stored high score %1").arg(hiScore)));
+}
+
+void FaultsTest::frozenSoundServerHoldsUpNothing_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("frozen before the first game") << "before F2";
+    QTest::newRow("frozen while the music plays, then the switch") << "during music";
+}
+
+void FaultsTest::frozenSoundServerHoldsUpNothing()
+{
+    // A sound server that stops answering (here: SIGSTOP) makes the music
+    // late or silent, never the game: the board is dealt and answers at
+    // once, and Exit saves and ends within the close's bound for sound.
+    QFETCH(QString, when);
+    PrivatePulseAudio pulse;
+    QVERIFY(pulse.Start());
+    QTemporaryDir config;
+    QProcess game;
+    Start(game, x11_.display(), config.path(), {}, pulse.Address());
+    const unsigned long window = x_.FindWindow("Pelmora", 5000);
+    QVERIFY(window);
+    const QPoint board = x_.BoardOrigin(window);
+    const QPoint firstCell = board + QPoint(15, 15);
+    x_.Focus(window);
+    QTest::qWait(200);
+    QCOMPARE(x_.PixelAt(firstCell.x(), firstCell.y()), White);
+
+    QElapsedTimer clock;
+    if (when == "before F2") {
+        pulse.Freeze();
+        clock.start();
+        x_.Key("F2");
+        QTRY_VERIFY_WITH_TIMEOUT(x_.PixelAt(firstCell.x(), firstCell.y()) != White, 500);
+        qInfo("dealt %lld ms after F2", clock.elapsed());
+    } else {
+        x_.Key("F2");
+        QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 5000); // the music plays
+        pulse.Freeze();
+        clock.start();
+        // The music switch: Game, Settings, its first item.
+        x_.Key("g", "Alt_L");
+        QTest::qWait(150);
+        x_.Key("s");
+        QTest::qWait(150);
+        x_.Key("Return");
+        QTest::qWait(100);
+        // The window still answers a click at once.
+        x_.Click(firstCell.x(), firstCell.y());
+        QTRY_COMPARE_WITH_TIMEOUT(x_.PixelAt(firstCell.x(), firstCell.y()), White, 1000);
+        qInfo("switched and cleared a block in %lld ms", clock.elapsed());
+        QVERIFY2(clock.elapsed() < 1500, "the window waited for the sound server");
+        QSettings stored(config.path() + "/Orvane.ini", QSettings::IniFormat);
+        QCOMPARE(stored.value("Pelmora/BGM").toString(), QStringLiteral("False"));
+    }
+
+    // Exit from the menu: saves, then ends without waiting on the server
+    // for longer than its bound.
+    x_.Key("g", "Alt_L");
+    QTest::qWait(150);
+    x_.Key("e");
+    clock.restart();
+    const bool finished = game.waitForFinished(4000);
+    qInfo("ended %lld ms after Exit", clock.elapsed());
+    pulse.Thaw();
+    if (!finished)
+        game.kill();
+    QVERIFY2(finished, "the game waited for the frozen sound server at Exit");
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QSettings stored(config.path() + "/Orvane.ini", QSettings::IniFormat);
+    QCOMPARE(stored.value("Pelmora/GameMode").toString(), QStringLiteral("6"));
 }
 
 QTEST_GUILESS_MAIN(FaultsTest)

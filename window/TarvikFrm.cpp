@@ -344,7 +344,12 @@ void TarvikFrm::StoreChangedFields()
 void TarvikFrm::GameStart_Click() { core_.StartGame(); }
 void TarvikFrm::Mode6_Click() { core_.SetColorCount(6); }
 void TarvikFrm::Mode7_Click() { core_.SetColorCount(7); }
-void TarvikFrm::BGMMenu_Click() { core_.ToggleMusic(); }
+void TarvikFrm::BGMMenu_Click()
+{
+    if (!core_.GetBgmOn())
+        music_.RetryOutputNow(); // the player's own request for sound
+    core_.ToggleMusic();
+}
 void TarvikFrm::Howto_Click() { ShowBox(wtexts::Rules, wtexts::Caption, MessageBox::Information); }
 void TarvikFrm::ShowVersion_Click() { ShowBox(wtexts::About, wtexts::AboutTitle, MessageBox::Information); }
 void TarvikFrm::GameExit_Click() { close(); }
