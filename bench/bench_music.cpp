@@ -2,12 +2,16 @@
 // come up then), and rendering one second of the game's own tune.
 
 #include "BgmPlayer.h"
+#include "DenseMidi.h"
 #include "FluidMediaInterface.h"
+
+#include <QTemporaryDir>
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <vector>
 
 using namespace pelmora;
@@ -43,13 +47,13 @@ BENCHMARK(BM_FirstPlayOfTheRun)->Iterations(1)->Unit(benchmark::kMillisecond);
 static void BM_OpenAndFirstPlay(benchmark::State& state) { OpenAndFirstPlay(state); }
 BENCHMARK(BM_OpenAndFirstPlay)->Unit(benchmark::kMillisecond);
 
-// One second of audio: the synth's share of a core while music plays is
-// this time divided by one second.
-static void BM_RenderOneSecond(benchmark::State& state)
+// One second of audio from the music in folder: the synth's share of a core
+// while it plays is this time divided by one second.
+static void RenderOneSecond(benchmark::State& state, const std::string& folder)
 {
     FluidMediaInterface media(Offline());
     BgmPlayer player(media, nullptr);
-    player.Open(PELMORA_BUILD_DIR);
+    player.Open(folder);
     player.Play();
     std::vector<float> left(2048), right(2048);
     const int blocks = static_cast<int>(media.SampleRate()) / 2048;
@@ -59,7 +63,30 @@ static void BM_RenderOneSecond(benchmark::State& state)
             QCoreApplication::sendPostedEvents();
         }
 }
+// The game's own tune.
+static void BM_RenderOneSecond(benchmark::State& state) { RenderOneSecond(state, PELMORA_BUILD_DIR); }
 BENCHMARK(BM_RenderOneSecond)->Unit(benchmark::kMillisecond);
+
+// The heaviest BGM.mid a player may put beside the game: 4 MiB of notes,
+// 3072 started a second. Ten seconds, as the audio thread would play them:
+// this time divided by ten seconds is its share of a core.
+static void BM_RenderDensestFileTenSeconds(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const std::vector<unsigned char> dense = score::DenseMidi(4u << 20);
+    std::ofstream(folder.filePath("BGM.mid").toStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(dense.data()), static_cast<std::streamsize>(dense.size()));
+    FluidMediaInterface media(Offline());
+    BgmPlayer player(media, nullptr);
+    player.Open(folder.path().toStdString());
+    player.Play();
+    std::vector<float> left(2048), right(2048);
+    const int blocks = 10 * static_cast<int>(media.SampleRate()) / 2048;
+    for (auto _ : state)
+        for (int i = 0; i < blocks; ++i)
+            media.Render(left.data(), right.data(), 2048);
+}
+BENCHMARK(BM_RenderDensestFileTenSeconds)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

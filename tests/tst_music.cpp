@@ -2,6 +2,7 @@
 // window hook, and real FluidSynth rendering real audio offline.
 
 #include "BgmPlayer.h"
+#include "DenseMidi.h"
 #include "FluidMediaInterface.h"
 #include "MidiFile.h"
 #include "Score.h"
@@ -137,6 +138,7 @@ private slots:
     void brokenMusicFilesLeaveTheGameSilentAndPlayable();
     void noAudioDeviceDoesNotHoldUpStartUp();
     void closingWhilePlayingManyTimes();
+    void theDensestAcceptedFileSoundsWithinItsVoices();
 
 private:
     QTemporaryDir dir_;
@@ -452,6 +454,32 @@ void MusicTest::closingWhilePlayingManyTimes()
         if (i % 2)
             player.Close(); // else the destructor closes it
     }
+}
+
+void MusicTest::theDensestAcceptedFileSoundsWithinItsVoices()
+{
+    // A player's own BGM.mid at the size limit, starting 3072 notes a
+    // second: it is accepted and sounds, with never more voices than the
+    // synth's cap. (What it costs in CPU, bench_music measures.)
+    QTemporaryDir folder;
+    const std::vector<unsigned char> dense = score::DenseMidi(4u << 20);
+    QVERIFY(dense.size() <= 4u << 20 && dense.size() > (4u << 20) - 4096);
+    QVERIFY(midi::IsPlayableMidi(dense));
+    WriteFile(folder.path() + "/BGM.mid", dense);
+    FluidMediaInterface media(Offline());
+    BgmPlayer player(media, nullptr);
+    player.Open(folder.path().toStdString());
+    QVERIFY(media.IsOpen());
+    player.Play();
+    int mostVoices = 0;
+    for (int second = 0; second < 3; ++second) {
+        const auto e = RenderEnvelope(media, 1.0);
+        QVERIFY2(Mean(e, 0.1, 1.0) > 0.01, qPrintable(QString("second %1 is silent").arg(second)));
+        mostVoices = std::max(mostVoices, media.ActiveVoices());
+    }
+    QVERIFY(mostVoices > 16);
+    QVERIFY(mostVoices <= FluidMediaInterface::Polyphony);
+    player.Close();
 }
 
 QTEST_MAIN(MusicTest)
