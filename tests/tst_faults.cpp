@@ -59,6 +59,7 @@ public:
         server_.kill();
         server_.waitForFinished(5000);
     }
+    // Where it listens, known before it starts.
     QString Socket() const { return runtime_.path() + "/pulse/native"; }
     QString Address() const { return "unix:" + Socket(); }
     void Freeze() { ::kill(static_cast<pid_t>(server_.processId()), SIGSTOP); }
@@ -96,6 +97,7 @@ private slots:
     void xServerDyingRightAfterAHighScoreKeepsIt();
     void frozenSoundServerHoldsUpNothing_data();
     void frozenSoundServerHoldsUpNothing();
+    void theMusicSwitchTriesAServerThatCameBackAtOnce();
 
 private:
     // Starts the program (from program, default the built one) on display,
@@ -294,6 +296,40 @@ void FaultsTest::frozenSoundServerHoldsUpNothing()
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
     QSettings stored(config.path() + "/Orvane.ini", QSettings::IniFormat);
     QCOMPARE(stored.value("Pelmora/GameMode").toString(), QStringLiteral("6"));
+}
+
+void FaultsTest::theMusicSwitchTriesAServerThatCameBackAtOnce()
+{
+    // No sound server when the first game starts: the music fails quietly
+    // and automatic retries are held off. The server appears a moment
+    // later; switching the music off and on is the player asking for it,
+    // and it plays at once.
+    PrivatePulseAudio pulse; // not started yet
+    QTemporaryDir config;
+    QProcess game;
+    Start(game, x11_.display(), config.path(), {}, pulse.Address());
+    const unsigned long window = x_.FindWindow("Pelmora", 5000);
+    QVERIFY(window);
+    x_.Focus(window);
+    QTest::qWait(200);
+    x_.Key("F2");
+    QTest::qWait(1000); // the start has failed by now
+    QVERIFY(pulse.Start());
+    QCOMPARE(pulse.Streams(), 0);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 2; ++i) { // off, then on
+        x_.Key("g", "Alt_L");
+        QTest::qWait(150);
+        x_.Key("s");
+        QTest::qWait(150);
+        x_.Key("Return");
+        QTest::qWait(150);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 3000);
+    qInfo("music back %lld ms after the switch", clock.elapsed());
+    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+    QVERIFY(game.waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(FaultsTest)

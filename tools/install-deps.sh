@@ -14,8 +14,9 @@ packages=(
     fonts-comic-neue fonts-ipafont-gothic
     # benchmarks, desktop file and metadata checks
     libbenchmark-dev desktop-file-utils appstream
-    # end-to-end tests: a private X server driven with XTest
-    xvfb xauth libx11-dev libxtst-dev
+    # end-to-end tests: a private X server driven with XTest, and a private
+    # PulseAudio the fault tests freeze
+    xvfb xauth libx11-dev libxtst-dev pulseaudio pulseaudio-utils
     # packaging and the install and package tests
     dpkg-dev debhelper lintian git strace man-db
     # fuzzing: clang with libFuzzer
