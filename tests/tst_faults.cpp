@@ -105,9 +105,22 @@ private:
     void Start(QProcess& game, const QString& display, const QString& config, const QString& program = {},
                const QString& pulse = {});
 
+    // The music switch from the keyboard: Game, Settings, its first item.
+    void FlipMusicSwitch();
+
     PrivateXServer x11_;
     XDriver x_;
 };
+
+void FaultsTest::FlipMusicSwitch()
+{
+    x_.Key("g", "Alt_L");
+    QTest::qWait(150);
+    x_.Key("s");
+    QTest::qWait(150);
+    x_.Key("Return");
+    QTest::qWait(150);
+}
 
 void FaultsTest::initTestCase()
 {
@@ -265,13 +278,7 @@ void FaultsTest::frozenSoundServerHoldsUpNothing()
         QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 5000); // the music plays
         pulse.Freeze();
         clock.start();
-        // The music switch: Game, Settings, its first item.
-        x_.Key("g", "Alt_L");
-        QTest::qWait(150);
-        x_.Key("s");
-        QTest::qWait(150);
-        x_.Key("Return");
-        QTest::qWait(100);
+        FlipMusicSwitch();
         // The window still answers a click at once.
         x_.Click(firstCell.x(), firstCell.y());
         QTRY_COMPARE_WITH_TIMEOUT(x_.PixelAt(firstCell.x(), firstCell.y()), White, 1000);
@@ -318,14 +325,8 @@ void FaultsTest::theMusicSwitchTriesAServerThatCameBackAtOnce()
     QCOMPARE(pulse.Streams(), 0);
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < 2; ++i) { // off, then on
-        x_.Key("g", "Alt_L");
-        QTest::qWait(150);
-        x_.Key("s");
-        QTest::qWait(150);
-        x_.Key("Return");
-        QTest::qWait(150);
-    }
+    FlipMusicSwitch(); // off
+    FlipMusicSwitch(); // on
     QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 3000);
     qInfo("music back %lld ms after the switch", clock.elapsed());
     ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
