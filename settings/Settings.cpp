@@ -139,9 +139,10 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
     if (lock.state() == safefile::FileLock::State::Busy)
         return SaveResult::Busy;
     if (lock.state() == safefile::FileLock::State::Unusable)
-        // Something else sits where the lock file belongs, and no wait
-        // will change that; save without it rather than not at all.
-        ReportOnce(&lockReported, "saving without a lock, as this is no lock file:", path + QLatin1String(".lock"));
+        // Something else sits where the lock file belongs, or the folder
+        // cannot take one, and no wait will change that; save without it
+        // rather than not at all.
+        ReportOnce(&lockReported, "saving without a lock, as none can be taken at", path + QLatin1String(".lock"));
 
     QByteArray text;
     switch (safefile::ReadRegular(path, MaxFileBytes, &text)) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -70,6 +71,7 @@ private slots:
     void busyLockWritesNothing();
     void saveWaitsForAStalledCopyAndKeepsTheLargerScore_data();
     void saveWaitsForAStalledCopyAndKeepsTheLargerScore();
+    void readOnlyFolderAsAnOrdinaryUser();
 
 private:
     QTemporaryDir dir_;
@@ -440,6 +442,55 @@ void SettingsTest::saveWaitsForAStalledCopyAndKeepsTheLargerScore()
     other.join();
     QCOMPARE(result, SaveResult::Saved);
     QCOMPARE(LoadSettings(), (StoredFields{7, std::max(stalledScore, ourScore), false}));
+}
+
+void SettingsTest::readOnlyFolderAsAnOrdinaryUser()
+{
+    // Root writes into read-only folders, so as root this case runs again,
+    // in a process of its own, as the unprivileged user "nobody".
+    const QByteArray folder = qgetenv("PELMORA_READ_ONLY_FOLDER");
+    if (folder.isEmpty() && ::geteuid() == 0) {
+        QTemporaryDir shared(QDir::tempPath() + "/pelmora-ro-XXXXXX");
+        QVERIFY(shared.isValid());
+        ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+        const QString config = shared.path() + "/config";
+        WriteAll(config + "/Orvane.ini", "[Pelmora]\nBGM=True\nGameMode=6\nHIScore=500\n");
+        ::chmod(QFile::encodeName(config + "/Orvane.ini").constData(), 0644);
+        ::chmod(QFile::encodeName(config).constData(), 0555);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PELMORA_READ_ONLY_FOLDER", config);
+        env.insert("HOME", shared.path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        // A copy of this test where that user may run it, wherever the build is.
+        const QString self = shared.path() + "/tst_settings";
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), self));
+        child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--", self,
+                                "readOnlyFolderAsAnOrdinaryUser"});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        return;
+    }
+    if (folder.isEmpty())
+        qputenv("PELMORA_READ_ONLY_FOLDER", (dir_.path() + "/ro").toLocal8Bit());
+    const QString config = QString::fromLocal8Bit(qgetenv("PELMORA_READ_ONLY_FOLDER"));
+    if (folder.isEmpty()) { // already unprivileged: make the folder here
+        WriteAll(config + "/Orvane.ini", "[Pelmora]\nBGM=True\nGameMode=6\nHIScore=500\n");
+        ::chmod(QFile::encodeName(config).constData(), 0555);
+    }
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    QCOMPARE(LoadSettings(), (StoredFields{6, 500, true}));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(SaveSettings({7, 900, false}), SaveResult::Failed);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    // The old file is as it was, and nothing was left beside it.
+    QCOMPARE(ReadAll(config + "/Orvane.ini"), QByteArray("[Pelmora]\nBGM=True\nGameMode=6\nHIScore=500\n"));
+    QCOMPARE(QDir(config).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Orvane.ini"});
+    if (folder.isEmpty())
+        ::chmod(QFile::encodeName(config).constData(), 0755);
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)
