@@ -461,6 +461,10 @@ void SettingsTest::readOnlyFolderAsAnOrdinaryUser()
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PELMORA_READ_ONLY_FOLDER", config);
         env.insert("HOME", shared.path());
+        // That user may not read the suppressions the build's own run uses;
+        // the run as root looks for leaks.
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        env.remove("LSAN_OPTIONS");
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         // A copy of this test where that user may run it, wherever the build is.
