@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 // The game's two pictures, drawn by code at start-up. Both are rendered at
 // the given device pixel ratio, so a high-density screen gets a sharp image
@@ -30,11 +32,32 @@ inline constexpr std::array<QRgb, TileCount> BlockColours{
     qRgb(91, 55, 20),   // brown
 };
 
+// Logical pixels to device pixels, the same way for every picture at every
+// device pixel ratio: a position rounds to the nearest device pixel, a
+// length rounds down. So a tile placed at each of two positions one tile
+// apart never overlaps the next, and every tile is the same size, whatever
+// fraction the ratio has.
+inline int DevicePosition(double logical, qreal dpr) { return static_cast<int>(std::lround(logical * dpr)); }
+inline int DeviceLength(double logical, qreal dpr) { return static_cast<int>(std::floor(logical * dpr + 1e-9)); }
+
+// A tile's size in device pixels, and where tile k starts in the sheet.
+inline int TileDeviceSize(qreal dpr) { return DeviceLength(TileSize, dpr); }
+inline int TileDeviceLeft(int k, qreal dpr) { return DevicePosition(TilePitch * k, dpr); }
+// The width of a tile's white ring and of its black frame, in device
+// pixels: whole pixels, the same on every side.
+inline int TileLineWidth(qreal dpr) { return std::max(1, static_cast<int>(std::lround(dpr))); }
+
 // How far an interior pixel has moved from the base colour towards white,
 // by s = (x - 2) + (y - 2) in tile pixels, 0..50 (fractions allowed).
 double TileShade(double s);
 
+// The seven tiles, each TileDeviceSize wide at TileDeviceLeft, the rest in
+// the gap colour; at ratio 1, exactly the game's pixel art.
 QImage RenderBlockSheet(qreal devicePixelRatio = 1.0);
+
+// One tile of the given colour, size device pixels square, for icons: its
+// white outer ring (and the frame's white corners) left transparent.
+QImage RenderTileIcon(int colour, int size);
 
 // Brick wall behind the window.
 inline constexpr int WallWidth = 520;

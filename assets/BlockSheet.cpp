@@ -22,22 +22,25 @@ int Channel(int base, double f)
     return std::clamp(static_cast<int>(std::lround(base + (255 - base) * f)), 0, 255);
 }
 
-// Colour of the tile pixel at (x, y), in tile pixels (fractions allowed
-// for device pixels on a high-density screen).
-QRgb TilePixel(QRgb base, double x, double y)
+// Marks the tile's white outer ring and the frame's white corners, which an
+// icon leaves transparent.
+constexpr QRgb Ring = qRgba(255, 255, 255, 0);
+
+// Colour of the device pixel (dx, dy) of a tile size device pixels square
+// whose ring and frame are line pixels wide. At a whole device pixel ratio
+// this is the tile pixel (dx, dy) / ratio of the 30-pixel art.
+QRgb TileDevicePixel(QRgb base, int dx, int dy, int size, int line)
 {
-    const int px = static_cast<int>(std::floor(x));
-    const int py = static_cast<int>(std::floor(y));
-    const int last = TileSize - 1;
-    if (px <= 0 || py <= 0 || px >= last || py >= last)
-        return qRgb(255, 255, 255); // outer ring
-    const bool frameRow = py == 1 || py == last - 1;
-    const bool frameColumn = px == 1 || px == last - 1;
-    if (frameRow && frameColumn)
-        return qRgb(255, 255, 255); // the frame's corners stay white
-    if (frameRow || frameColumn)
+    const auto ring = [&](int d) { return d < line || d >= size - line; };
+    const auto frame = [&](int d) { return (d >= line && d < 2 * line) || (d >= size - 2 * line && d < size - line); };
+    if (ring(dx) || ring(dy))
+        return Ring;
+    if (frame(dx) && frame(dy))
+        return Ring; // the frame's corners stay white
+    if (frame(dx) || frame(dy))
         return qRgb(0, 0, 0);
-    const double f = TileShade((x - 2) + (y - 2));
+    const double toTile = double(TileSize) / size;
+    const double f = TileShade((dx * toTile - 2) + (dy * toTile - 2));
     return qRgb(Channel(qRed(base), f), Channel(qGreen(base), f), Channel(qBlue(base), f));
 }
 
@@ -56,21 +59,36 @@ double TileShade(double s)
 
 QImage RenderBlockSheet(qreal dpr)
 {
-    const int width = static_cast<int>(std::lround(SheetWidth * dpr));
-    const int height = static_cast<int>(std::lround(SheetHeight * dpr));
-    QImage sheet(width, height, QImage::Format_RGB32);
-    for (int yd = 0; yd < height; ++yd) {
-        auto* line = reinterpret_cast<QRgb*>(sheet.scanLine(yd));
-        const double y = yd / dpr;
-        for (int xd = 0; xd < width; ++xd) {
-            const double x = xd / dpr;
-            const int tile = std::min(static_cast<int>(std::floor(x)) / TilePitch, TileCount - 1);
-            const double tx = x - tile * TilePitch;
-            line[xd] = tx >= TileSize ? SheetGapColour : TilePixel(BlockColours[tile], tx, y);
+    const int size = TileDeviceSize(dpr);
+    const int line = TileLineWidth(dpr);
+    const int width = std::max(DevicePosition(SheetWidth, dpr), TileDeviceLeft(TileCount - 1, dpr) + size);
+    QImage sheet(width, size, QImage::Format_RGB32);
+    sheet.fill(SheetGapColour);
+    for (int k = 0; k < TileCount; ++k) {
+        const int left = TileDeviceLeft(k, dpr);
+        for (int dy = 0; dy < size; ++dy) {
+            auto* row = reinterpret_cast<QRgb*>(sheet.scanLine(dy)) + left;
+            for (int dx = 0; dx < size; ++dx)
+                row[dx] = TileDevicePixel(BlockColours[k], dx, dy, size, line) | 0xFF000000;
         }
     }
     sheet.setDevicePixelRatio(dpr);
     return sheet;
+}
+
+QImage RenderTileIcon(int colour, int size)
+{
+    QImage tile(size, size, QImage::Format_ARGB32);
+    const QRgb base = BlockColours[static_cast<std::size_t>(std::clamp(colour, 0, TileCount - 1))];
+    const int line = TileLineWidth(size / double(TileSize));
+    for (int dy = 0; dy < size; ++dy) {
+        auto* row = reinterpret_cast<QRgb*>(tile.scanLine(dy));
+        for (int dx = 0; dx < size; ++dx) {
+            const QRgb c = TileDevicePixel(base, dx, dy, size, line);
+            row[dx] = c == Ring ? qRgba(0, 0, 0, 0) : c;
+        }
+    }
+    return tile;
 }
 
 } // namespace pelmora::artwork

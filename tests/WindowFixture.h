@@ -85,11 +85,12 @@ inline bool ShowsTile(const QImage& image, int x, int y, int k, qreal dpr = 1.0)
     static QImage sheet;
     if (sheet.isNull() || sheet.devicePixelRatio() != dpr)
         sheet = artwork::RenderBlockSheet(dpr).convertToFormat(QImage::Format_RGB32);
-    const int n = qRound(artwork::TileSize * dpr);
-    const int sx = qRound(artwork::TilePitch * k * dpr);
+    const int n = artwork::TileDeviceSize(dpr);
+    const int sx = artwork::TileDeviceLeft(k, dpr);
+    const int dx = artwork::DevicePosition(x, dpr), dy = artwork::DevicePosition(y, dpr);
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i)
-            if (image.pixel(qRound(x * dpr) + i, qRound(y * dpr) + j) != sheet.pixel(sx + i, j))
+            if (image.pixel(dx + i, dy + j) != sheet.pixel(sx + i, j))
                 return false;
     return true;
 }

@@ -15,27 +15,22 @@ using namespace pelmora::artwork;
 
 namespace {
 
-// Four tiles, two by two, from the block sheet drawn at the needed ratio.
+// Four tiles, two by two, each drawn at its own size in whole pixels, so
+// that nothing is scaled; transparent outside the tiles.
 QImage Icon(int size)
 {
     QImage icon(size, size, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const int colours[4] = {1, 2, 5, 3}; // blue, yellow, red, green
     if (size < 48) {
-        // Too small for four: one tile, drawn at 30 pixels and reduced.
-        const QImage sheet = RenderBlockSheet(1.0);
-        p.drawImage(QRect(0, 0, size, size), sheet, QRect(TilePitch * 1, 0, TileSize, TileSize));
+        // Too small for four: one tile.
+        p.drawImage(QPoint(0, 0), RenderTileIcon(1, size));
         return icon;
     }
-    const qreal dpr = size / 2.0 / TileSize;
-    const QImage sheet = RenderBlockSheet(dpr);
+    const int colours[4] = {1, 2, 5, 3}; // blue, yellow, red, green
     const int half = size / 2;
-    for (int i = 0; i < 4; ++i) {
-        const QRect source(qRound(TilePitch * colours[i] * dpr), 0, qRound(TileSize * dpr), qRound(TileSize * dpr));
-        p.drawImage(QRect((i % 2) * half, (i / 2) * half, half, half), sheet, source);
-    }
+    for (int i = 0; i < 4; ++i)
+        p.drawImage(QPoint((i % 2) * half, (i / 2) * half), RenderTileIcon(colours[i], half));
     return icon;
 }
 

@@ -1,5 +1,7 @@
 #include "PictureSurface.h"
 
+#include "Artwork.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -73,21 +75,58 @@ void PictureSurface::EnsureImage()
     image_ = fresh;
 }
 
+namespace {
+
+// Paints on the retained image in its own device pixels, not in logical
+// ones: at a fractional device pixel ratio a logical rectangle falls between
+// device pixels, and a picture copied there would be resampled.
+class DevicePainter {
+public:
+    explicit DevicePainter(QImage& image) : image_(image), dpr_(image.devicePixelRatio())
+    {
+        image_.setDevicePixelRatio(1.0);
+        painter_.begin(&image_);
+        painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    }
+    ~DevicePainter()
+    {
+        painter_.end();
+        image_.setDevicePixelRatio(dpr_);
+    }
+    QPainter* operator->() { return &painter_; }
+    qreal dpr() const { return dpr_; }
+    // The logical area a device rectangle covers, for repainting.
+    QRect Logical(const QRect& device) const
+    {
+        return QRectF(QPointF(device.topLeft()) / dpr_, QSizeF(device.size()) / dpr_).toAlignedRect();
+    }
+
+private:
+    QImage& image_;
+    qreal dpr_;
+    QPainter painter_;
+};
+
+} // namespace
+
 void PictureSurface::PaintPicture(const QImage& source, double dstLeft, double dstTop, double width,
                                   double height, double srcLeft, double srcTop)
 {
     EnsureImage();
     const auto s = twips::ScaleOf(this);
-    const QRect dst = twips::ToPixels(dstLeft, dstTop, width, height, s);
-    const QPoint src(twips::ToPixelsX(srcLeft, s), twips::ToPixelsY(srcTop, s));
-    QPainter painter(&image_);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    // Both images carry the same device pixel ratio, so the logical
-    // rectangle maps device pixel to device pixel: a plain copy, never a
-    // rescale. (The source rectangle is given in the source's own pixels.)
-    const qreal sourceDpr = source.devicePixelRatio();
-    painter.drawImage(QRectF(dst), source, QRectF(QPointF(src) * sourceDpr, QSizeF(dst.size()) * sourceDpr));
-    painter.end();
+    QRect dst, src;
+    {
+        DevicePainter painter(image_);
+        const qreal dpr = painter.dpr();
+        // Positions round to the nearest device pixel and the size rounds
+        // down (see artwork::DevicePosition): the source, drawn by the same
+        // rule at the same ratio, is copied pixel for pixel.
+        const QSize size(artwork::DeviceLength(width / s.x, dpr), artwork::DeviceLength(height / s.y, dpr));
+        dst = QRect(QPoint(artwork::DevicePosition(dstLeft / s.x, dpr), artwork::DevicePosition(dstTop / s.y, dpr)), size);
+        src = QRect(QPoint(artwork::DevicePosition(srcLeft / s.x, dpr), artwork::DevicePosition(srcTop / s.y, dpr)), size);
+        painter->drawImage(QRectF(dst), source, QRectF(src));
+        dst = painter.Logical(dst);
+    }
     client_->update(dst);
 }
 
@@ -95,11 +134,19 @@ void PictureSurface::FillBox(double x1, double y1, double x2, double y2, QColor 
 {
     EnsureImage();
     const auto s = twips::ScaleOf(this);
-    const QRect box(QPoint(twips::ToPixelsX(std::min(x1, x2), s), twips::ToPixelsY(std::min(y1, y2), s)),
-                    QPoint(twips::ToPixelsX(std::max(x1, x2), s), twips::ToPixelsY(std::max(y1, y2), s)));
-    QPainter painter(&image_);
-    painter.fillRect(box, colour); // QRect's bottom-right is inclusive: both corners are painted
-    painter.end();
+    // Both corners are included: in logical pixels, from the first corner
+    // up to one pixel past the second.
+    const double left = std::min(x1, x2) / s.x, right = std::max(x1, x2) / s.x + 1;
+    const double top = std::min(y1, y2) / s.y, bottom = std::max(y1, y2) / s.y + 1;
+    QRect box;
+    {
+        DevicePainter painter(image_);
+        const qreal dpr = painter.dpr();
+        box = QRect(QPoint(artwork::DevicePosition(left, dpr), artwork::DevicePosition(top, dpr)),
+                    QPoint(artwork::DevicePosition(right, dpr) - 1, artwork::DevicePosition(bottom, dpr) - 1));
+        painter->fillRect(box, colour);
+        box = painter.Logical(box);
+    }
     client_->update(box);
 }
 
