@@ -17,6 +17,8 @@ private slots:
     void brickWall_data();
     void brickWall();
     void wholeWallFollowsTheRule();
+    void installedIconsAreCleanAndTransparent_data();
+    void installedIconsAreCleanAndTransparent();
 };
 
 void ArtworkTest::sheetStructure()
@@ -165,6 +167,44 @@ void ArtworkTest::wholeWallFollowsTheRule()
             for (int xd = 0; xd < dense.width(); xd += 3)
                 QCOMPARE(dense.pixel(xd, yd), wall.pixel(int(xd / dpr), int(yd / dpr)));
     }
+}
+
+void ArtworkTest::installedIconsAreCleanAndTransparent_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        QTest::addRow("%dx%d", size, size) << size;
+}
+
+void ArtworkTest::installedIconsAreCleanAndTransparent()
+{
+    // The PNG icons the build draws for the desktop: see-through outside the
+    // tiles, as the SVG is, and no trace of the sheet's gap colour.
+    QFETCH(int, size);
+    const QImage icon(QString(PELMORA_ICONS_DIR "/%1x%1/apps/org.orvane.Pelmora.png").arg(size));
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.size(), QSize(size, size));
+    QVERIFY(icon.hasAlphaChannel());
+    const QImage argb = icon.convertToFormat(QImage::Format_ARGB32);
+    for (QPoint corner : {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
+        QCOMPARE(qAlpha(argb.pixel(corner)), 0);
+    int opaque = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const QRgb p = argb.pixel(x, y);
+            QVERIFY2((p & 0xFFFFFF) != (SheetGapColour & 0xFFFFFF) || qAlpha(p) == 0,
+                     qPrintable(QString("gap colour at %1,%2").arg(x).arg(y)));
+            QVERIFY2(qAlpha(p) == 0 || qAlpha(p) == 255, "a half-transparent pixel: the icon was resampled");
+            opaque += qAlpha(p) == 255;
+        }
+    QVERIFY(opaque > size * size / 2);
+    // No white ring: every opaque pixel on the outer edge of a tile is the
+    // black frame's.
+    for (int x = 0; x < size; ++x)
+        for (int y : {0, 1, size - 2, size - 1}) {
+            const QRgb p = argb.pixel(x, y);
+            QVERIFY(qAlpha(p) == 0 || (p & 0xFFFFFF) != 0xFFFFFF);
+        }
 }
 
 QTEST_APPLESS_MAIN(ArtworkTest)
