@@ -6,10 +6,13 @@
 #include "WindowFixture.h"
 #include "WindowTexts.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace pelmora;
 using namespace pelmora::testing;
@@ -64,6 +67,7 @@ private slots:
     void captionColours();
     void captionIsDrivenByItsTimer();
     void drawingIsRetained();
+    void darkThemeKeepsTheGamesOwnLook();
 };
 
 void WindowTest::init()
@@ -487,6 +491,78 @@ void WindowTest::drawingIsRetained()
     const QImage whole = rig.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QPoint at = rig.GamePic()->client()->mapTo(rig.window.get(), QPoint(0, 0));
     QVERIFY(ShowsTile(whole, at.x(), at.y(), rig.window->core().GetCell(1, 1)));
+}
+
+namespace {
+
+// A dark desktop palette, as a dark GTK or KDE theme hands it to Qt.
+QPalette DarkPalette()
+{
+    QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+        dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
+    dark.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
+    return dark;
+}
+
+double Luminance(QRgb c)
+{
+    const auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+
+QImage Area(TarvikFrm& window)
+{
+    QCoreApplication::processEvents();
+    return window.centralWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+void WindowTest::darkThemeKeepsTheGamesOwnLook()
+{
+    const QPalette light = QApplication::palette();
+    QImage lightArea;
+    {
+        WindowRig rig(std::make_unique<SeededRandom>(3));
+        rig.Action("GameStart")->trigger();
+        rig.Click(4, 4);
+        lightArea = Area(*rig.window);
+    }
+    // The theme is dark before the window opens, and changes again while
+    // it is open: the game's area is the same to the pixel either way.
+    QApplication::setPalette(DarkPalette());
+    {
+        WindowRig rig(std::make_unique<SeededRandom>(3));
+        rig.Action("GameStart")->trigger();
+        rig.Click(4, 4);
+        QCOMPARE(Area(*rig.window), lightArea);
+        QApplication::setPalette(light);
+        QCOMPARE(Area(*rig.window), lightArea);
+        QApplication::setPalette(DarkPalette());
+        QCOMPARE(Area(*rig.window), lightArea);
+
+        // The digits stand out from their white boxes by at least 4.5 : 1.
+        for (const char* name : {"ScoreLbl", "HiScoreLbl", "ChainLbl"}) {
+            TwipsLabel* label = rig.Label(name);
+            const QImage box = label->parentWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            double darkest = 1.0, lightest = 0.0;
+            for (int y = 0; y < box.height(); ++y)
+                for (int x = 0; x < box.width(); ++x) {
+                    darkest = std::min(darkest, Luminance(box.pixel(x, y)));
+                    lightest = std::max(lightest, Luminance(box.pixel(x, y)));
+                }
+            const double contrast = (lightest + 0.05) / (darkest + 0.05);
+            QVERIFY2(contrast >= 4.5, qPrintable(QString("%1: %2 : 1").arg(name).arg(contrast)));
+        }
+        // The menus still follow the theme.
+        QCOMPARE(rig.window->menuBar()->palette().color(QPalette::Window), DarkPalette().color(QPalette::Window));
+    }
+    QApplication::setPalette(light);
 }
 
 QTEST_MAIN(WindowTest)

@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <QStyle>
 
 #include <cmath>
 
@@ -37,6 +38,20 @@ QFont LabelFont(double pointSize)
     font.setPointSizeF(pointSize);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+// The style's own light palette, every role of it set, so that no palette of
+// the application's (a dark theme, say) shows through.
+QPalette OwnLookPalette(const QStyle& style)
+{
+    QPalette own = style.standardPalette();
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            own.setBrush(g, r, own.brush(g, r));
+        }
+    return own;
 }
 
 // The brick wall behind everything, drawn unscaled from the top-left and
@@ -89,6 +104,10 @@ void TarvikFrm::BuildElements()
     drawingArea_ = new DrawingArea(this);
     drawingArea_->setObjectName(QStringLiteral("DrawingArea"));
     setCentralWidget(drawingArea_);
+    // The game keeps its own look under any desktop theme: white boxes with
+    // dark digits and light sunken borders, on its brick wall. The menus and
+    // message boxes, outside this area, follow the theme.
+    drawingArea_->setPalette(OwnLookPalette(*style()));
     const auto s = twips::ScaleOf(this);
     drawingArea_->setFixedSize(twips::ToPixelsX(AreaWidth, s), twips::ToPixelsY(AreaHeight, s));
 
