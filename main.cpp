@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "FluidMediaInterface.h"
+#include "WindowIcon.h"
 #include "MusicHook.h"
 #include "SubClassModule.h"
 #include "TarvikFrm.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.orvane.Pelmora"));
+    QApplication::setWindowIcon(pelmora::WindowIcon());
     QFont ui = QApplication::font();
     ui.setFamilies(pelmora::wtexts::UiFonts);
     QApplication::setFont(ui);

@@ -59,6 +59,10 @@ QImage RenderBlockSheet(qreal devicePixelRatio = 1.0);
 // white outer ring (and the frame's white corners) left transparent.
 QImage RenderTileIcon(int colour, int size);
 
+// The game's icon, size pixels square: four tiles two by two (one tile
+// below 48 pixels), each drawn at its size, transparent around them.
+QImage RenderIcon(int size);
+
 // Brick wall behind the window.
 inline constexpr int WallWidth = 520;
 inline constexpr int WallHeight = 350;

@@ -1,5 +1,7 @@
 #include "Artwork.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -89,6 +91,20 @@ QImage RenderTileIcon(int colour, int size)
         }
     }
     return tile;
+}
+
+QImage RenderIcon(int size)
+{
+    if (size < 48)
+        return RenderTileIcon(1, size);
+    QImage icon(size, size, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    const int colours[4] = {1, 2, 5, 3}; // blue, yellow, red, green
+    const int half = size / 2;
+    for (int i = 0; i < 4; ++i)
+        p.drawImage(QPoint((i % 2) * half, (i / 2) * half), RenderTileIcon(colours[i], half));
+    return icon;
 }
 
 } // namespace pelmora::artwork

@@ -126,6 +126,69 @@ void XDriver::Sync()
     XSync(display_, False);
 }
 
+QList<QSize> XDriver::IconSizes(unsigned long window)
+{
+    QList<QSize> sizes;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
+    if (XGetWindowProperty(display_, window, icon, 0, 1 << 22, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) != Success || !data)
+        return sizes;
+    // 32-bit items arrive as longs: width, height, then width * height pixels.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i + 2 <= count;) {
+        const unsigned long w = items[i], h = items[i + 1];
+        if (w == 0 || h == 0 || i + 2 + w * h > count)
+            break;
+        sizes.append(QSize(int(w), int(h)));
+        i += 2 + w * h;
+    }
+    XFree(data);
+    return sizes;
+}
+
+void XDriver::ListenForStartupMessages()
+{
+    XSelectInput(display_, DefaultRootWindow(display_), PropertyChangeMask);
+    Sync();
+}
+
+QStringList XDriver::StartupMessages(int timeoutMs)
+{
+    const Atom begin = XInternAtom(display_, "_NET_STARTUP_INFO_BEGIN", False);
+    const Atom more = XInternAtom(display_, "_NET_STARTUP_INFO", False);
+    QStringList messages;
+    QByteArray current;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (!XPending(display_)) {
+            QThread::msleep(10);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type != ClientMessage || event.xclient.format != 8)
+            continue;
+        if (event.xclient.message_type == begin)
+            current.clear();
+        else if (event.xclient.message_type != more)
+            continue;
+        // Twenty bytes a message, the text ending at a NUL.
+        const char* bytes = event.xclient.data.b;
+        const int length = int(strnlen(bytes, 20));
+        current.append(bytes, length);
+        if (length < 20) {
+            messages.append(QString::fromUtf8(current));
+            current.clear();
+        }
+    }
+    return messages;
+}
+
 unsigned long XDriver::PixelAt(int x, int y)
 {
     XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);

@@ -5,7 +5,10 @@
 // close box would. Used on a private Xvfb display.
 
 #include <QPoint>
+#include <QList>
 #include <QRect>
+#include <QSize>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -32,6 +35,16 @@ public:
     // What a close box does: a WM_DELETE_WINDOW message.
     void RequestClose(unsigned long window);
     void Sync();
+
+    // The icon sizes a window offers the window manager (_NET_WM_ICON), as
+    // width x height, each entry complete.
+    QList<QSize> IconSizes(unsigned long window);
+
+    // Startup notification (the freedesktop.org protocol): listens from
+    // now on for the messages programs send to the root window, and returns
+    // each whole message received within timeoutMs.
+    void ListenForStartupMessages();
+    QStringList StartupMessages(int timeoutMs);
 
     // The colour of one pixel of the screen, as shown now.
     unsigned long PixelAt(int x, int y);

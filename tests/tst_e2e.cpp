@@ -29,6 +29,7 @@ private slots:
     void cleanupTestCase();
     void closingSavesTheHighScore_data();
     void closingSavesTheHighScore();
+    void windowIconAndStartupNotification();
     void withoutADisplayItSaysSoPlainly_data();
     void withoutADisplayItSaysSoPlainly();
 
@@ -128,6 +129,33 @@ void EndToEndTest::closingSavesTheHighScore()
     RecordingMusic music(log);
     TarvikFrm next(music);
     QCOMPARE(next.findChild<TwipsLabel*>("HiScoreLbl")->text(), wtexts::PadScore(hiScore));
+}
+
+void EndToEndTest::windowIconAndStartupNotification()
+{
+    // Started from a launcher that asked for startup notification: the
+    // window shows the game's icon (for window managers that match no
+    // desktop file) and the program ends the launcher's busy feedback.
+    x_.ListenForStartupMessages();
+    QTemporaryDir config;
+    QProcess game;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("DESKTOP_STARTUP_ID", "pelmora-test_TIME1234");
+    game.setProcessEnvironment(env);
+    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    game.start(PELMORA_EXECUTABLE, {});
+    const unsigned long window = x_.FindWindow("Pelmora", 15000);
+    QVERIFY(window);
+    const QStringList messages = x_.StartupMessages(1000);
+    QVERIFY2(messages.contains("remove: ID=pelmora-test_TIME1234"), qPrintable(messages.join(" | ")));
+    const QList<QSize> sizes = x_.IconSizes(window);
+    QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)) && sizes.contains(QSize(64, 64)),
+             qPrintable(QString("%1 icon sizes").arg(sizes.size())));
+    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+    QVERIFY(game.waitForFinished(10000));
 }
 
 void EndToEndTest::withoutADisplayItSaysSoPlainly_data()

@@ -15,25 +15,6 @@ using namespace pelmora::artwork;
 
 namespace {
 
-// Four tiles, two by two, each drawn at its own size in whole pixels, so
-// that nothing is scaled; transparent outside the tiles.
-QImage Icon(int size)
-{
-    QImage icon(size, size, QImage::Format_ARGB32);
-    icon.fill(Qt::transparent);
-    QPainter p(&icon);
-    if (size < 48) {
-        // Too small for four: one tile.
-        p.drawImage(QPoint(0, 0), RenderTileIcon(1, size));
-        return icon;
-    }
-    const int colours[4] = {1, 2, 5, 3}; // blue, yellow, red, green
-    const int half = size / 2;
-    for (int i = 0; i < 4; ++i)
-        p.drawImage(QPoint((i % 2) * half, (i / 2) * half), RenderTileIcon(colours[i], half));
-    return icon;
-}
-
 QString Hex(QRgb c) { return QColor(c).name(); }
 
 QString Svg()
@@ -79,7 +60,7 @@ int main(int argc, char** argv)
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString sub = QString("%1/%2x%2/apps").arg(dir).arg(size);
         QDir().mkpath(sub);
-        if (!Icon(size).save(sub + "/" + name + ".png"))
+        if (!RenderIcon(size).save(sub + "/" + name + ".png"))
             return 1;
     }
     QDir().mkpath(dir + "/scalable/apps");
