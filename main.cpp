@@ -6,6 +6,7 @@
 #include "FluidMediaInterface.h"
 #include "WindowIcon.h"
 #include "MusicHook.h"
+#include "PlatformChoice.h"
 #include "SubClassModule.h"
 #include "TarvikFrm.h"
 #include "UnixSignals.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
 {
     if (const int exitCode = pelmora::HandleCommandLine(argc, argv); exitCode >= 0)
         return exitCode;
+    pelmora::ChoosePlatform();
     if (const std::string reason = pelmora::NoDisplayReason(); !reason.empty()) {
         std::fprintf(stderr, "pelmora: %s\n", reason.c_str());
         return 1;

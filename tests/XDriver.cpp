@@ -44,29 +44,58 @@ static QString TitleOf(Display* d, Window w)
     return title;
 }
 
+QList<unsigned long> XDriver::FindWindows(const QString& title)
+{
+    // Top-level windows are the root's children, or, under a reparenting
+    // window manager (Weston's for Xwayland), its frames' children.
+    QList<unsigned long> found;
+    const auto search = [&](auto& self, Window window, int depth) -> void {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, window, &root, &parent, &children, &count))
+            return;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable)
+                continue;
+            if (TitleOf(display_, children[i]) == title)
+                found.append(children[i]);
+            else if (depth > 0)
+                self(self, children[i], depth - 1);
+        }
+        if (children)
+            XFree(children);
+    };
+    search(search, DefaultRootWindow(display_), 1);
+    return found;
+}
+
 unsigned long XDriver::FindWindow(const QString& title, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs) {
-        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(display_, root, &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) {
-                XWindowAttributes a;
-                if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable
-                    && TitleOf(display_, children[i]) == title)
-                    found = children[i];
-            }
-            if (children)
-                XFree(children);
-        }
-        if (found)
-            return found;
+        if (const QList<unsigned long> found = FindWindows(title); !found.isEmpty())
+            return found.constFirst();
         QThread::msleep(50);
     }
     return 0;
+}
+
+void XDriver::RequestMaximise(unsigned long window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // add
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1; // from an application, as a pager or a title bar would send it
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    Sync();
 }
 
 QRect XDriver::Geometry(unsigned long window)

@@ -26,6 +26,11 @@ public:
 
     // Waits up to timeoutMs for a top-level window with this title.
     unsigned long FindWindow(const QString& title, int timeoutMs);
+    // Every top-level window with this title now.
+    QList<unsigned long> FindWindows(const QString& title);
+    // What a window manager is asked when a player maximises a window:
+    // a _NET_WM_STATE message to add both maximised states.
+    void RequestMaximise(unsigned long window);
     // The window's rectangle on the screen.
     QRect Geometry(unsigned long window);
     void Focus(unsigned long window);

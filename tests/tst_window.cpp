@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QtTest>
 
 #include <cmath>
@@ -68,6 +69,7 @@ private slots:
     void captionIsDrivenByItsTimer();
     void drawingIsRetained();
     void darkThemeKeepsTheGamesOwnLook();
+    void maximisingChangesNothing();
 };
 
 void WindowTest::init()
@@ -563,6 +565,39 @@ void WindowTest::darkThemeKeepsTheGamesOwnLook()
         QCOMPARE(rig.window->menuBar()->palette().color(QPalette::Window), DarkPalette().color(QPalette::Window));
     }
     QApplication::setPalette(light);
+}
+
+void WindowTest::maximisingChangesNothing()
+{
+    // Whoever maximises the window or a message box, or makes it full
+    // screen (a window manager that ignores the fixed size, a title bar),
+    // it goes back to its normal state at its size.
+    WindowRig rig;
+    const QSize size = rig.window->size();
+    for (Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        rig.window->setWindowState(state);
+        QTRY_COMPARE(rig.window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen), Qt::WindowStates());
+        QCOMPARE(rig.window->size(), size);
+    }
+    MessageBox::SetUnattended(false);
+    QSize before, after;
+    Qt::WindowStates stateAfter;
+    QTimer::singleShot(200, rig.window.get(), [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        before = box->size();
+        box->setWindowState(Qt::WindowMaximized);
+        QTest::qWait(100);
+        after = box->size();
+        stateAfter = box->windowState();
+        box->accept();
+    });
+    rig.Action("Howto")->trigger();
+    MessageBox::SetUnattended(true);
+    QVERIFY(before.isValid());
+    QCOMPARE(after, before);
+    QCOMPARE(stateAfter & Qt::WindowMaximized, Qt::WindowStates());
 }
 
 QTEST_MAIN(WindowTest)

@@ -17,6 +17,8 @@ packages=(
     # end-to-end tests: a private X server driven with XTest, and a private
     # PulseAudio the fault tests freeze
     xvfb xauth libx11-dev libxtst-dev pulseaudio pulseaudio-utils
+    # Wayland: a headless Weston with Xwayland, and Qt's Wayland plugin
+    weston xwayland qt6-wayland
     # packaging and the install and package tests
     dpkg-dev debhelper lintian git strace man-db
     # fuzzing: clang with libFuzzer

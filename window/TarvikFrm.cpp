@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 #include "ChainColours.h"
+#include "FixedSizeWindows.h"
 #include "MessageBox.h"
 #include "PictureSurface.h"
 #include "Settings.h"
@@ -83,6 +84,7 @@ TarvikFrm::TarvikFrm(MusicPlayer& music, WindowHook* hook, std::unique_ptr<Rando
       music_(music), hook_(hook), core_(*this, music, std::move(random))
 {
     setObjectName(QStringLiteral("TarvikFrm"));
+    FixedSizeWindows::Install();
     saveRetry_.setSingleShot(true);
     saveRetry_.setInterval(SaveRetryMs);
     connect(&saveRetry_, &QTimer::timeout, this, &TarvikFrm::StoreChangedFields);

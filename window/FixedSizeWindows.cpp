@@ -1,0 +1,33 @@
+#include "FixedSizeWindows.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace pelmora {
+
+void FixedSizeWindows::Install()
+{
+    static FixedSizeWindows* installed = nullptr;
+    if (installed || !qApp)
+        return;
+    installed = new FixedSizeWindows(qApp);
+    qApp->installEventFilter(installed);
+}
+
+bool FixedSizeWindows::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    constexpr Qt::WindowStates Enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!widget->isWindow() || !(widget->windowState() & Enlarged))
+        return false;
+    // Fixed size: the main window's layout and a message box's both fix it.
+    if (widget->minimumSize() != widget->maximumSize())
+        return false;
+    widget->setWindowState(widget->windowState() & ~Enlarged);
+    return false;
+}
+
+} // namespace pelmora

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+namespace pelmora {
+
+// Puts the program's fixed-size windows (the main window and its message
+// boxes) back into their normal state whenever something maximises them or
+// makes them full screen: some window managers (Weston's for Xwayland,
+// among them) do so even for a window whose size hints say it cannot change
+// size. Installed once on the application.
+class FixedSizeWindows : public QObject {
+public:
+    static void Install();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using QObject::QObject;
+};
+
+} // namespace pelmora

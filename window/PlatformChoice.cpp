@@ -1,0 +1,27 @@
+#include "PlatformChoice.h"
+
+#include <cstdlib>
+
+namespace pelmora {
+
+namespace {
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+} // namespace
+
+void ChoosePlatform()
+{
+    if (IsSet("QT_QPA_PLATFORM") || !IsSet("WAYLAND_DISPLAY"))
+        return;
+    if (IsSet("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    else
+        setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 0);
+}
+
+} // namespace pelmora
