@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QImage>
 
+class QPainter;
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -52,8 +54,16 @@ inline int TileLineWidth(qreal dpr) { return std::max(1, static_cast<int>(std::l
 double TileShade(double s);
 
 // The seven tiles, each TileDeviceSize wide at TileDeviceLeft, the rest in
-// the gap colour; at ratio 1, exactly the game's pixel art.
-QImage RenderBlockSheet(qreal devicePixelRatio = 1.0);
+// the gap colour; at ratio 1, exactly the game's pixel art. With symbols,
+// each tile also carries its colour's mark (DrawSymbol).
+QImage RenderBlockSheet(qreal devicePixelRatio = 1.0, bool symbols = false);
+
+// Marks that tell the seven colours apart by shape alone, for players who
+// cannot tell them by colour: circle (black), square (blue), triangle
+// (yellow), diamond (green), plus (purple), cross (red), star (brown).
+// White with a black outline, so that they show on the whole of a tile's
+// gradient. Drawn centred in box, in the painter's own pixels.
+void DrawSymbol(QPainter& painter, int colour, const QRectF& box, qreal outline);
 
 // One tile of the given colour, size device pixels square, for icons: its
 // white outer ring (and the frame's white corners) left transparent.

@@ -59,7 +59,7 @@ double TileShade(double s)
     return ShadeCurve[std::size(ShadeCurve) - 1].f;
 }
 
-QImage RenderBlockSheet(qreal dpr)
+QImage RenderBlockSheet(qreal dpr, bool symbols)
 {
     const int size = TileDeviceSize(dpr);
     const int line = TileLineWidth(dpr);
@@ -72,6 +72,15 @@ QImage RenderBlockSheet(qreal dpr)
             auto* row = reinterpret_cast<QRgb*>(sheet.scanLine(dy)) + left;
             for (int dx = 0; dx < size; ++dx)
                 row[dx] = TileDevicePixel(BlockColours[k], dx, dy, size, line) | 0xFF000000;
+        }
+    }
+    if (symbols) {
+        // In the middle of the interior, half a tile across.
+        QPainter painter(&sheet);
+        const double mark = size * 0.5;
+        for (int k = 0; k < TileCount; ++k) {
+            const QRectF box(TileDeviceLeft(k, dpr) + (size - mark) / 2, (size - mark) / 2, mark, mark);
+            DrawSymbol(painter, k, box, std::max(1.0, 1.25 * dpr));
         }
     }
     sheet.setDevicePixelRatio(dpr);

@@ -121,7 +121,14 @@ StoredFields LoadSettings()
     return fields;
 }
 
-SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait)
+bool LoadSymbols()
+{
+    QString value;
+    return FindValue(UsableText(SettingsFilePath()), SymbolsKey, &value)
+           && value.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait, std::optional<bool> symbols)
 {
     static bool failureReported = false;
     static bool lockReported = false;
@@ -175,10 +182,14 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
     int hiScore = fields.hiScore;
     if (QString stored; FindValue(text, HiScoreKey, &stored))
         hiScore = std::max(hiScore, ParseHiScore(stored));
-    const QByteArray updated = ini::WithValues(text, SectionName(),
-                                               {{BgmKey, fields.bgmOn ? "True" : "False"},
-                                                {GameModeKey, QByteArray::number(fields.colorCount)},
-                                                {HiScoreKey, QByteArray::number(hiScore)}});
+    ini::KeyValues values{{BgmKey, fields.bgmOn ? "True" : "False"},
+                          {GameModeKey, QByteArray::number(fields.colorCount)},
+                          {HiScoreKey, QByteArray::number(hiScore)}};
+    // The marks option is written once it has been switched on, and from
+    // then on kept up to date; a file that never had it does not get it.
+    if (QString stored; symbols && (*symbols || FindValue(text, SymbolsKey, &stored)))
+        values.append(qMakePair(QByteArray(SymbolsKey), QByteArray(*symbols ? "True" : "False")));
+    const QByteArray updated = ini::WithValues(text, SectionName(), values);
     if (updated == text)
         return SaveResult::Saved; // already on disk as it is
     if (!safefile::ReplaceAtomically(path, updated))

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 // The three values kept between runs, in an INI file in the user's config
 // folder ($XDG_CONFIG_HOME, else ~/.config): file "Orvane.ini", section
@@ -17,6 +18,9 @@ inline constexpr const char* Section = "Pelmora";
 inline constexpr const char* GameModeKey = "GameMode";
 inline constexpr const char* HiScoreKey = "HIScore";
 inline constexpr const char* BgmKey = "BGM";
+// A display option rather than a rule's value: marks on the blocks, for
+// players who cannot tell every colour apart. Written after the three.
+inline constexpr const char* SymbolsKey = "Symbols";
 
 // How long a save waits for another copy of the game, or another program
 // sharing the file, to finish saving: briefly while the window is in use
@@ -39,7 +43,14 @@ enum class SaveResult {
 // high score, so that two copies of the game never lose a high score. The
 // read, the comparison and the write happen under a lock; a save that
 // cannot get it in time writes nothing and says Busy.
-SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait = CloseLockWait);
+// symbols: the marks option, "True" or "False"; without it the key is left
+// as it is (absent stays absent, so a file that never had it keeps its
+// three keys alone).
+SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait = CloseLockWait,
+                        std::optional<bool> symbols = std::nullopt);
+
+// The marks option: "True" on, anything else (or nothing) off.
+bool LoadSymbols();
 
 // The file the values live in.
 QString SettingsFilePath();

@@ -259,6 +259,7 @@ void WindowTest::menuTree()
         " -|Srash2|",
         " 各種設定(&S)|SettingMenu|",
         "  BGMを鳴らす|BGMMenu|",
+        "  ブロックに記号を表示|SymbolsMenu|",
         " -|Srash1|",
         " 終了(&E)|GameExit|",
         "ヘルプ(&H)|HelpMenu|",

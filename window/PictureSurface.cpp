@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -26,6 +27,15 @@ protected:
         painter.drawImage(event->rect(), surface_->image_,
                           QRectF(QPointF(event->rect().topLeft()) * surface_->image_.devicePixelRatio(),
                                  QSizeF(event->rect().size()) * surface_->image_.devicePixelRatio()));
+        if (!surface_->marker_.isNull())
+            PaintMarker(painter);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (surface_->keys_ && surface_->keys_(event->key()))
+            event->accept();
+        else
+            QWidget::keyPressEvent(event);
     }
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -35,6 +45,23 @@ protected:
     }
 
 private:
+    // Bands of whole device pixels from the marker's edge inwards.
+    void PaintMarker(QPainter& painter)
+    {
+        const qreal dpr = surface_->image_.devicePixelRatio();
+        painter.save();
+        painter.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+        const int band = artwork::TileLineWidth(dpr);
+        QRect r = surface_->marker_;
+        for (const QColor& colour : {QColor(0, 0, 0), QColor(255, 255, 255), QColor(0, 0, 0)}) {
+            const QRegion ring = QRegion(r) - QRegion(r.adjusted(band, band, -band, -band));
+            for (const QRect& part : ring)
+                painter.fillRect(part, colour);
+            r.adjust(band, band, -band, -band);
+        }
+        painter.restore();
+    }
+
     PictureSurface* surface_;
 };
 
@@ -108,6 +135,42 @@ private:
 };
 
 } // namespace
+
+QRect PictureSurface::DeviceRect(double left, double top, double width, double height) const
+{
+    const auto s = twips::ScaleOf(this);
+    const qreal dpr = image_.isNull() ? client_->devicePixelRatioF() : image_.devicePixelRatio();
+    return QRect(QPoint(artwork::DevicePosition(left / s.x, dpr), artwork::DevicePosition(top / s.y, dpr)),
+                 QSize(artwork::DeviceLength(width / s.x, dpr), artwork::DeviceLength(height / s.y, dpr)));
+}
+
+void PictureSurface::SetMarker(double left, double top, double width, double height)
+{
+    EnsureImage();
+    const qreal dpr = image_.devicePixelRatio();
+    const auto logical = [dpr](const QRect& r) {
+        return QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr).toAlignedRect();
+    };
+    if (!marker_.isNull())
+        client_->update(logical(marker_));
+    marker_ = DeviceRect(left, top, width, height);
+    client_->update(logical(marker_));
+}
+
+void PictureSurface::ClearMarker()
+{
+    if (marker_.isNull())
+        return;
+    const qreal dpr = image_.devicePixelRatio();
+    client_->update(QRectF(QPointF(marker_.topLeft()) / dpr, QSizeF(marker_.size()) / dpr).toAlignedRect());
+    marker_ = QRect();
+}
+
+void PictureSurface::TakeKeys(std::function<bool(int key)> handler)
+{
+    keys_ = std::move(handler);
+    client_->setFocusPolicy(Qt::StrongFocus);
+}
 
 void PictureSurface::PaintPicture(const QImage& source, double dstLeft, double dstTop, double width,
                                   double height, double srcLeft, double srcTop)

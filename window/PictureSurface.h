@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QImage>
 
+#include <functional>
+
 namespace pelmora {
 
 class PictureClient;
@@ -32,6 +34,18 @@ public:
     // Fills the rectangle between two corners, both included.
     void FillBox(double x1, double y1, double x2, double y2, QColor colour);
 
+    // A marker over the drawing area, not part of the retained picture: a
+    // frame around the given rectangle (twips, placed as PaintPicture places
+    // a picture), in black, white and black bands of whole device pixels,
+    // so that it shows on any colour. ClearMarker takes it away.
+    void SetMarker(double left, double top, double width, double height);
+    void ClearMarker();
+    bool HasMarker() const { return !marker_.isNull(); }
+
+    // Lets the drawing area take the keyboard focus; keys go to handler,
+    // which says whether it used them.
+    void TakeKeys(std::function<bool(int key)> handler);
+
     // The retained image, at device resolution.
     const QImage& image() const { return image_; }
 
@@ -46,8 +60,12 @@ private:
     friend class PictureClient;
     void EnsureImage();
 
+    QRect DeviceRect(double left, double top, double width, double height) const;
+
     PictureClient* client_;
     QImage image_;
+    QRect marker_; // in device pixels; null when there is none
+    std::function<bool(int key)> keys_;
 };
 
 } // namespace pelmora

@@ -130,7 +130,15 @@ void TarvikFrm::BuildElements()
     const QColor white(255, 255, 255);
 
     GamePic = surface("GamePic", 120, 120, 4575, 4575);
-    connect(GamePic, &PictureSurface::mouseDown, this, &TarvikFrm::GamePic_MouseDown);
+    connect(GamePic, &PictureSurface::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {
+                // The mouse takes over from the keyboard: the cursor hides.
+                cursorShown_ = false;
+                GamePic->ClearMarker();
+                GamePic_MouseDown(button, shift, x, y);
+            });
+    GamePic->TakeKeys([this](int key) { return GamePic_KeyDown(key); });
+    shown_.fill(-1);
     MessageLabel = label("MessageLabel", GamePic->client(), wtexts::ChainSuffix, MessageLeft, MessageTop, 975, 375,
                          LabelPointSize);
     MessageLabel->SetGrowsToText(true); // "12Chain!!" is wider than the box
@@ -196,6 +204,7 @@ void TarvikFrm::BuildMenus()
     separator(gameMenu, "Srash2");
     QMenu* settingMenu = named(gameMenu->addMenu(wtexts::SettingMenu), "SettingMenu");
     BGMMenu = item(settingMenu, "BGMMenu", wtexts::BGMMenu, &TarvikFrm::BGMMenu_Click);
+    SymbolsMenu = item(settingMenu, "SymbolsMenu", wtexts::SymbolsMenu, &TarvikFrm::SymbolsMenu_Click);
     separator(gameMenu, "Srash1");
     item(gameMenu, "GameExit", wtexts::GameExit, &TarvikFrm::GameExit_Click);
 
@@ -203,7 +212,7 @@ void TarvikFrm::BuildMenus()
     item(helpMenu, "Howto", wtexts::Howto, &TarvikFrm::Howto_Click);
     item(helpMenu, "ShowVersion", wtexts::ShowVersion, &TarvikFrm::ShowVersion_Click);
 
-    for (QAction* a : {Mode6, Mode7, BGMMenu}) {
+    for (QAction* a : {Mode6, Mode7, BGMMenu, SymbolsMenu}) {
         a->setCheckable(true);
         a->setChecked(false);
     }
@@ -220,6 +229,13 @@ void TarvikFrm::Form_Load()
         ChainColors[i] = FromBgr(ChainColourTable[i]);
     core_.RestoreStoredFields(settings::LoadSettings());
     storedFields_ = core_.GetStoredFields();
+    storedSymbols_ = symbolsOn_ = settings::LoadSymbols();
+    SymbolsMenu->setChecked(symbolsOn_);
+    if (symbolsOn_)
+        blockSheet_ = artwork::RenderBlockSheet(devicePixelRatioF(), true);
+    // The board has the keyboard from the start; the cursor shows from the
+    // first arrow key on.
+    GamePic->client()->setFocus();
     BGMMenu->setChecked(core_.GetBgmOn());
     HiScoreLbl->setText(wtexts::PadScore(core_.GetHiScore()));
     if (core_.GetColorCount() == 6)
@@ -237,7 +253,7 @@ void TarvikFrm::Form_QueryUnload()
     if (hook_)
         hook_->UnhookWindow(this);
     saveRetry_.stop();
-    settings::SaveSettings(core_.GetStoredFields(), settings::CloseLockWait);
+    settings::SaveSettings(core_.GetStoredFields(), settings::CloseLockWait, symbolsOn_);
     if (core_.GetBgmOn() && core_.IsPlaying())
         music_.Stop();
     music_.Close();
@@ -280,6 +296,49 @@ void TarvikFrm::GamePic_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, double
     core_.PressCell(x / s.x, y / s.y);
 }
 
+bool TarvikFrm::GamePic_KeyDown(int key)
+{
+    int dc = 0, dr = 0;
+    switch (key) {
+    case Qt::Key_Left: dc = -1; break;
+    case Qt::Key_Right: dc = 1; break;
+    case Qt::Key_Up: dr = -1; break;
+    case Qt::Key_Down: dr = 1; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!cursorShown_)
+            break; // first show where the press would land
+        {
+            // The same path as a left click in the middle of the cell.
+            const auto s = twips::ScaleOf(GamePic);
+            const double x = (cursorColumn_ - 1) * artwork::TileSize + artwork::TileSize / 2.0;
+            const double y = (cursorRow_ - 1) * artwork::TileSize + artwork::TileSize / 2.0;
+            GamePic_MouseDown(Qt::LeftButton, Qt::NoModifier, x * s.x, y * s.y);
+        }
+        return true;
+    default:
+        return false;
+    }
+    // The first key only shows the cursor where it is; later ones move it,
+    // stopping at the board's edges.
+    if (cursorShown_) {
+        cursorColumn_ = std::clamp(cursorColumn_ + dc, 1, 10);
+        cursorRow_ = std::clamp(cursorRow_ + dr, 1, 10);
+    }
+    cursorShown_ = true;
+    ShowCursor();
+    return true;
+}
+
+void TarvikFrm::ShowCursor()
+{
+    const auto s = twips::ScaleOf(GamePic);
+    const double tx = std::round(s.x), ty = std::round(s.y);
+    const int size = artwork::TileSize;
+    GamePic->SetMarker(size * (cursorColumn_ - 1) * tx, size * (cursorRow_ - 1) * ty, size * tx, size * ty);
+}
+
 void TarvikFrm::DrawTile(int column, int row, int colour)
 {
     const auto s = twips::ScaleOf(GamePic);
@@ -287,6 +346,8 @@ void TarvikFrm::DrawTile(int column, int row, int colour)
     const int size = artwork::TileSize;
     GamePic->PaintPicture(blockSheet_, size * (column - 1) * tx, size * (row - 1) * ty, size * tx, size * ty,
                           artwork::TilePitch * colour * tx, 0);
+    if (column >= 1 && column <= 10 && row >= 1 && row <= 10)
+        shown_[Index(column, row)] = colour;
 }
 
 void TarvikFrm::BlankCell(int column, int row)
@@ -296,6 +357,8 @@ void TarvikFrm::BlankCell(int column, int row)
     const int size = artwork::TileSize;
     GamePic->FillBox(size * (column - 1) * tx, size * (row - 1) * ty, size * column * tx, size * row * ty,
                      QColor(255, 255, 255));
+    if (column >= 1 && column <= 10 && row >= 1 && row <= 10)
+        shown_[Index(column, row)] = -1;
 }
 
 void TarvikFrm::ShowChainColour(int colour)
@@ -304,6 +367,7 @@ void TarvikFrm::ShowChainColour(int colour)
     const double tx = std::round(s.x), ty = std::round(s.y);
     const int size = artwork::TileSize;
     ChainPic->PaintPicture(blockSheet_, 0, 0, size * tx, size * ty, artwork::TilePitch * colour * tx, 0);
+    previewColour_ = colour;
 }
 
 void TarvikFrm::ShowScore(int score) { ScoreLbl->setText(wtexts::PadScore(score)); }
@@ -347,9 +411,9 @@ void TarvikFrm::ShowMusicCheck(bool on)
 void TarvikFrm::StoreChangedFields()
 {
     const StoredFields fields = core_.GetStoredFields();
-    if (fields == storedFields_ || shutdownDone_)
+    if ((fields == storedFields_ && symbolsOn_ == storedSymbols_) || shutdownDone_)
         return;
-    switch (settings::SaveSettings(fields, settings::PlayLockWait)) {
+    switch (settings::SaveSettings(fields, settings::PlayLockWait, symbolsOn_)) {
     case settings::SaveResult::Busy:
         // Another copy is saving; never write over it blindly, try again.
         saveRetry_.start();
@@ -357,6 +421,7 @@ void TarvikFrm::StoreChangedFields()
     case settings::SaveResult::Saved:
     case settings::SaveResult::Failed: // reported; tried again at the next change and at the close
         storedFields_ = fields;
+        storedSymbols_ = symbolsOn_;
         saveRetry_.stop();
         return;
     }
@@ -371,6 +436,26 @@ void TarvikFrm::BGMMenu_Click()
         music_.RetryOutputNow(); // the player's own request for sound
     core_.ToggleMusic();
 }
+void TarvikFrm::SymbolsMenu_Click()
+{
+    symbolsOn_ = !symbolsOn_;
+    SymbolsMenu->setChecked(symbolsOn_);
+    blockSheet_ = artwork::RenderBlockSheet(devicePixelRatioF(), symbolsOn_);
+    RedrawTiles();
+    StoreChangedFields();
+}
+
+// Every tile on screen again, from the current block sheet.
+void TarvikFrm::RedrawTiles()
+{
+    for (int row = 1; row <= 10; ++row)
+        for (int column = 1; column <= 10; ++column)
+            if (const int colour = shown_[Index(column, row)]; colour >= 0)
+                DrawTile(column, row, colour);
+    if (previewColour_ >= 0)
+        ShowChainColour(previewColour_);
+}
+
 void TarvikFrm::Howto_Click() { ShowBox(wtexts::Rules, wtexts::Caption, MessageBox::Information); }
 void TarvikFrm::ShowVersion_Click() { ShowBox(wtexts::About, wtexts::AboutTitle, MessageBox::Information); }
 void TarvikFrm::GameExit_Click() { close(); }

@@ -52,10 +52,14 @@ public:
 
     // Event handlers.
     void GamePic_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+    // A key on the focused board: the arrows move the keyboard cursor,
+    // Space, Return and Enter press the cell under it. True when used.
+    bool GamePic_KeyDown(int key);
     void GameStart_Click();
     void Mode6_Click();
     void Mode7_Click();
     void BGMMenu_Click();
+    void SymbolsMenu_Click();
     void Howto_Click();
     void ShowVersion_Click();
     void GameExit_Click();
@@ -68,6 +72,17 @@ public:
 
     bool ShutdownDone() const { return shutdownDone_; }
 
+    // The keyboard cursor: its cell, and whether it is shown (from the
+    // first arrow key until the mouse is pressed on the board).
+    int CursorColumn() const { return cursorColumn_; }
+    int CursorRow() const { return cursorRow_; }
+    bool CursorShown() const { return cursorShown_; }
+    // What a cell shows: a colour index, or -1 for white.
+    int ShownCell(int column, int row) const { return shown_[Index(column, row)]; }
+    // The colour the chain preview shows, or -1 before any.
+    int ShownChainColour() const { return previewColour_; }
+    bool SymbolsShown() const { return symbolsOn_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -78,6 +93,9 @@ private:
     void Form_QueryUnload();
     int ShowBox(const QString& prompt, const QString& title, int style);
     void StoreChangedFields();
+    void ShowCursor();
+    void RedrawTiles();
+    static std::size_t Index(int column, int row) { return static_cast<std::size_t>((row - 1) * 10 + (column - 1)); }
 
     MusicPlayer& music_;
     WindowHook* hook_;
@@ -94,10 +112,18 @@ private:
     QTimer MessageTimer{this};
     QTimer saveRetry_{this};
     StoredFields storedFields_; // as last written to the settings file
+    bool storedSymbols_ = false;
+
+    int cursorColumn_ = 1, cursorRow_ = 1;
+    bool cursorShown_ = false;
+    bool symbolsOn_ = false;
+    std::array<int, 100> shown_;
+    int previewColour_ = -1;
 
     QAction* Mode6 = nullptr;
     QAction* Mode7 = nullptr;
     QAction* BGMMenu = nullptr;
+    QAction* SymbolsMenu = nullptr;
 
     QImage blockSheet_; // the picture of PicSur, at device resolution
     std::array<QColor, 11> ChainColors{};

@@ -16,6 +16,7 @@ inline const QString Mode6 = QStringLiteral("６色モード（初心者用）")
 inline const QString Mode7 = QStringLiteral("７色モード（上級者用）");
 inline const QString SettingMenu = QStringLiteral("各種設定(&S)");
 inline const QString BGMMenu = QStringLiteral("BGMを鳴らす");
+inline const QString SymbolsMenu = QStringLiteral("ブロックに記号を表示");
 inline const QString GameExit = QStringLiteral("終了(&E)");
 inline const QString HelpMenu = QStringLiteral("ヘルプ(&H)");
 inline const QString Howto = QStringLiteral("遊び方(&H)");
