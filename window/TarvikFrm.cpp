@@ -1,6 +1,7 @@
 #include "TarvikFrm.h"
 
 #include "Artwork.h"
+#include "BoardAccessible.h"
 #include "ChainColours.h"
 #include "FixedSizeWindows.h"
 #include "MessageBox.h"
@@ -11,6 +12,7 @@
 #include "WindowHook.h"
 #include "WindowTexts.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLayout>
@@ -138,26 +140,34 @@ void TarvikFrm::BuildElements()
                 GamePic_MouseDown(button, shift, x, y);
             });
     GamePic->TakeKeys([this](int key) { return GamePic_KeyDown(key); });
+    GamePic->client()->setObjectName(QStringLiteral("GamePicBoard"));
+    InstallBoardAccessibility();
     shown_.fill(-1);
     MessageLabel = label("MessageLabel", GamePic->client(), wtexts::ChainSuffix, MessageLeft, MessageTop, 975, 375,
                          LabelPointSize);
     MessageLabel->SetGrowsToText(true); // "12Chain!!" is wider than the box
     MessageLabel->hide();
 
-    label("Label2", drawingArea_, wtexts::ScoreCaption, 4800, 120, 855, 375, LabelPointSize)->SetTextColour(white);
+    auto* label2 = label("Label2", drawingArea_, wtexts::ScoreCaption, 4800, 120, 855, 375, LabelPointSize);
+    label2->SetTextColour(white);
     auto* picture1 = surface("Picture1", 6240, 120, 1335, 375);
     ScoreLbl = label("ScoreLbl", picture1->client(), wtexts::PadScore(0), 120, -15, 2175, 375, BoxPointSize);
+    label2->setBuddy(ScoreLbl); // a screen reader's "labelled by"
 
-    label("Label4", drawingArea_, wtexts::HiScoreCaption, 4800, 600, 1335, 375, LabelPointSize)->SetTextColour(white);
+    auto* label4 = label("Label4", drawingArea_, wtexts::HiScoreCaption, 4800, 600, 1335, 375, LabelPointSize);
+    label4->SetTextColour(white);
     auto* picture3 = surface("Picture3", 6240, 600, 1335, 375);
     HiScoreLbl = label("HiScoreLbl", picture3->client(), wtexts::PadScore(0), 120, -15, 2175, 375, BoxPointSize);
+    label4->setBuddy(HiScoreLbl);
 
     ChainPic = surface("ChainPic", 6240, 1080, 510, 510);
-    label("Label1", drawingArea_, wtexts::ChainCaption, 4800, 1200, 735, 375, LabelPointSize)->SetTextColour(white);
+    auto* label1 = label("Label1", drawingArea_, wtexts::ChainCaption, 4800, 1200, 735, 375, LabelPointSize);
+    label1->SetTextColour(white);
     label("Label3", drawingArea_, wtexts::TimesCaption, 6825, 1200, 375, 375, LabelPointSize)->SetTextColour(white);
     auto* picture2 = surface("Picture2", 7080, 1200, 495, 375);
     ChainLbl = label("ChainLbl", picture2->client(), QStringLiteral("0"), -30, -30, 495, 495, BoxPointSize);
     ChainLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label1->setBuddy(ChainLbl);
 
     // The block sheet's own surface: hidden, sized by its picture, serving
     // only as the source of every tile on screen.
@@ -238,6 +248,10 @@ void TarvikFrm::Form_Load()
     GamePic->client()->setFocus();
     BGMMenu->setChecked(core_.GetBgmOn());
     HiScoreLbl->setText(wtexts::PadScore(core_.GetHiScore()));
+    NameBox(ScoreLbl, wtexts::ScoreCaption);
+    NameBox(HiScoreLbl, wtexts::HiScoreCaption);
+    NameBox(ChainLbl, wtexts::ChainCaption);
+    ChainPic->setAccessibleName(wtexts::ChainPreviewName.arg(wtexts::NoChainColour));
     if (core_.GetColorCount() == 6)
         Mode6->setChecked(true);
     else
@@ -309,13 +323,7 @@ bool TarvikFrm::GamePic_KeyDown(int key)
     case Qt::Key_Enter:
         if (!cursorShown_)
             break; // first show where the press would land
-        {
-            // The same path as a left click in the middle of the cell.
-            const auto s = twips::ScaleOf(GamePic);
-            const double x = (cursorColumn_ - 1) * artwork::TileSize + artwork::TileSize / 2.0;
-            const double y = (cursorRow_ - 1) * artwork::TileSize + artwork::TileSize / 2.0;
-            GamePic_MouseDown(Qt::LeftButton, Qt::NoModifier, x * s.x, y * s.y);
-        }
+        PressCellLikeAClick(cursorColumn_, cursorRow_);
         return true;
     default:
         return false;
@@ -331,12 +339,34 @@ bool TarvikFrm::GamePic_KeyDown(int key)
     return true;
 }
 
+void TarvikFrm::PressCellLikeAClick(int column, int row)
+{
+    // The same path as a left click in the middle of the cell.
+    const auto s = twips::ScaleOf(GamePic);
+    const double x = (column - 1) * artwork::TileSize + artwork::TileSize / 2.0;
+    const double y = (row - 1) * artwork::TileSize + artwork::TileSize / 2.0;
+    GamePic_MouseDown(Qt::LeftButton, Qt::NoModifier, x * s.x, y * s.y);
+}
+
 void TarvikFrm::ShowCursor()
 {
     const auto s = twips::ScaleOf(GamePic);
     const double tx = std::round(s.x), ty = std::round(s.y);
     const int size = artwork::TileSize;
     GamePic->SetMarker(size * (cursorColumn_ - 1) * tx, size * (cursorRow_ - 1) * ty, size * tx, size * ty);
+    // A screen reader follows the cursor: it is the focused cell.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent focus(GamePic->client(), QAccessible::Focus);
+        focus.setChild((cursorRow_ - 1) * 10 + (cursorColumn_ - 1));
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+// A box is read out as its caption and its value, and read again as the
+// value changes.
+void TarvikFrm::NameBox(TwipsLabel* box, const QString& caption)
+{
+    box->setAccessibleName(caption + QLatin1Char(' ') + box->text());
 }
 
 void TarvikFrm::DrawTile(int column, int row, int colour)
@@ -368,16 +398,27 @@ void TarvikFrm::ShowChainColour(int colour)
     const int size = artwork::TileSize;
     ChainPic->PaintPicture(blockSheet_, 0, 0, size * tx, size * ty, artwork::TilePitch * colour * tx, 0);
     previewColour_ = colour;
+    ChainPic->setAccessibleName(wtexts::ChainPreviewName.arg(
+        colour >= 0 && colour < 7 ? wtexts::ColourNames[static_cast<std::size_t>(colour)] : wtexts::NoChainColour));
 }
 
-void TarvikFrm::ShowScore(int score) { ScoreLbl->setText(wtexts::PadScore(score)); }
+void TarvikFrm::ShowScore(int score)
+{
+    ScoreLbl->setText(wtexts::PadScore(score));
+    NameBox(ScoreLbl, wtexts::ScoreCaption);
+}
 
 void TarvikFrm::ShowHiScore(int hiScore)
 {
     HiScoreLbl->setText(wtexts::PadScore(hiScore));
+    NameBox(HiScoreLbl, wtexts::HiScoreCaption);
     StoreChangedFields();
 }
-void TarvikFrm::ShowChainLength(int length) { ChainLbl->setText(QString::number(length)); }
+void TarvikFrm::ShowChainLength(int length)
+{
+    ChainLbl->setText(QString::number(length));
+    NameBox(ChainLbl, wtexts::ChainCaption);
+}
 
 // ---------------------------------------------------- menus and dialogs
 

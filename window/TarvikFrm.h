@@ -52,6 +52,9 @@ public:
 
     // Event handlers.
     void GamePic_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+    // Presses the middle of a cell as a left click does (the keyboard and
+    // screen readers' press action come this way).
+    void PressCellLikeAClick(int column, int row);
     // A key on the focused board: the arrows move the keyboard cursor,
     // Space, Return and Enter press the cell under it. True when used.
     bool GamePic_KeyDown(int key);
@@ -94,6 +97,7 @@ private:
     int ShowBox(const QString& prompt, const QString& title, int style);
     void StoreChangedFields();
     void ShowCursor();
+    void NameBox(TwipsLabel* box, const QString& caption);
     void RedrawTiles();
     static std::size_t Index(int column, int row) { return static_cast<std::size_t>((row - 1) * 10 + (column - 1)); }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <array>
 
 // Every text the window shows, and its fonts, in one place.
 namespace pelmora::wtexts {
@@ -42,6 +45,18 @@ inline const QString About = QStringLiteral(
     "\r\n"
     "Copyright © 2026 Orvane\r\n"
     "ゲームデザイン：Orvane");
+
+// What screen readers read: the board, its cells by colour index, a cleared
+// cell ("%1" what it shows, "%2" its column, "%3" its row), and the chain
+// preview ("%1" the chain's colour).
+inline const QString BoardName = QStringLiteral("盤面");
+inline const std::array<QString, 7> ColourNames{QStringLiteral("黒"), QStringLiteral("青"), QStringLiteral("黄"),
+                                                QStringLiteral("緑"), QStringLiteral("紫"), QStringLiteral("赤"),
+                                                QStringLiteral("茶")};
+inline const QString ClearedCell = QStringLiteral("消去済み");
+inline const QString CellName = QStringLiteral("%1、%2列%3行");
+inline const QString ChainPreviewName = QStringLiteral("連鎖の色：%1");
+inline const QString NoChainColour = QStringLiteral("なし");
 
 // Comic Sans MS where it is installed, else Comic Neue, its free look-alike.
 inline const QStringList LabelFonts{QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")};

@@ -1,0 +1,223 @@
+#include "BoardAccessible.h"
+
+#include "Artwork.h"
+#include "TarvikFrm.h"
+#include "WindowTexts.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QWidget>
+
+#include <array>
+
+namespace pelmora {
+
+namespace {
+
+constexpr int Size = 10;
+const char* const BoardName = "GamePicBoard";
+
+TarvikFrm* FrameOf(QWidget* board) { return qobject_cast<TarvikFrm*>(board->window()); }
+
+class BoardAccessible;
+
+// One cell: its name, place and press action.
+class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface,
+                       public QAccessibleActionInterface {
+public:
+    CellAccessible(BoardAccessible* table, int column, int row) : table_(table), column_(column), row_(row) {}
+
+    bool isValid() const override;
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    // Table cell.
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return column_ - 1; }
+    int rowIndex() const override { return row_ - 1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override;
+
+    // Action.
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override;
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    BoardAccessible* table_;
+    int column_, row_;
+};
+
+class BoardAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit BoardAccessible(QWidget* board) : QAccessibleWidget(board, QAccessible::Table) {}
+    ~BoardAccessible() override
+    {
+        for (QAccessible::Id id : cells_)
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+    }
+
+    TarvikFrm* frame() const { return FrameOf(widget()); }
+    QWidget* board() const { return widget(); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return wtexts::BoardName;
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return Size * Size; }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= Size * Size)
+            return nullptr;
+        return Cell(index % Size + 1, index / Size + 1);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        auto* cell = child ? const_cast<QAccessibleInterface*>(child)->tableCellInterface() : nullptr;
+        return cell ? cell->rowIndex() * Size + cell->columnIndex() : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint p = board()->mapFromGlobal(QPoint(x, y));
+        if (!board()->rect().contains(p))
+            return nullptr;
+        const int column = p.x() / artwork::TileSize + 1, row = p.y() / artwork::TileSize + 1;
+        return column <= Size && row <= Size ? Cell(column, row) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        TarvikFrm* f = frame();
+        return f && f->CursorShown() && board()->hasFocus() ? Cell(f->CursorColumn(), f->CursorRow()) : nullptr;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // Table.
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override
+    {
+        return row >= 0 && row < Size && column >= 0 && column < Size ? Cell(column + 1, row + 1) : nullptr;
+    }
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QString columnDescription(int column) const override { return QString::number(column + 1); }
+    QString rowDescription(int row) const override { return QString::number(row + 1); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override { return Size; }
+    int rowCount() const override { return Size; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+    QAccessibleInterface* Cell(int column, int row) const
+    {
+        QAccessible::Id& id = cells_[static_cast<std::size_t>((row - 1) * Size + column - 1)];
+        if (!id)
+            id = QAccessible::registerAccessibleInterface(new CellAccessible(const_cast<BoardAccessible*>(this), column, row));
+        return QAccessible::accessibleInterface(id);
+    }
+
+private:
+    mutable std::array<QAccessible::Id, Size * Size> cells_{};
+};
+
+bool CellAccessible::isValid() const { return table_->isValid() && table_->frame(); }
+QWindow* CellAccessible::window() const { return table_->window(); }
+QAccessibleInterface* CellAccessible::parent() const { return table_; }
+QAccessibleInterface* CellAccessible::table() const { return table_; }
+
+QString CellAccessible::text(QAccessible::Text t) const
+{
+    if (t != QAccessible::Name)
+        return {};
+    TarvikFrm* f = table_->frame();
+    return CellName(column_, row_, f ? f->ShownCell(column_, row_) : -1);
+}
+
+QRect CellAccessible::rect() const
+{
+    const QPoint origin = table_->board()->mapToGlobal(QPoint(0, 0));
+    return QRect(origin + QPoint((column_ - 1) * artwork::TileSize, (row_ - 1) * artwork::TileSize),
+                 QSize(artwork::TileSize, artwork::TileSize));
+}
+
+QAccessible::State CellAccessible::state() const
+{
+    QAccessible::State s;
+    s.focusable = true;
+    if (TarvikFrm* f = table_->frame())
+        s.focused = f->CursorShown() && f->CursorColumn() == column_ && f->CursorRow() == row_
+                    && table_->board()->hasFocus();
+    return s;
+}
+
+void CellAccessible::doAction(const QString& name)
+{
+    if (name == pressAction())
+        if (TarvikFrm* f = table_->frame())
+            f->PressCellLikeAClick(column_, row_);
+}
+
+QAccessibleInterface* Factory(const QString&, QObject* object)
+{
+    if (object && object->isWidgetType() && object->objectName() == QLatin1String(BoardName))
+        return new BoardAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void InstallBoardAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+QString CellName(int column, int row, int colour)
+{
+    const QString what = colour >= 0 && colour < static_cast<int>(wtexts::ColourNames.size())
+                             ? wtexts::ColourNames[static_cast<std::size_t>(colour)]
+                             : wtexts::ClearedCell;
+    return wtexts::CellName.arg(what).arg(column).arg(row);
+}
+
+} // namespace pelmora
