@@ -355,11 +355,9 @@ void TarvikFrm::ShowCursor()
     const int size = artwork::TileSize;
     GamePic->SetMarker(size * (cursorColumn_ - 1) * tx, size * (cursorRow_ - 1) * ty, size * tx, size * ty);
     // A screen reader follows the cursor: it is the focused cell.
-    if (QAccessible::isActive()) {
-        QAccessibleEvent focus(GamePic->client(), QAccessible::Focus);
-        focus.setChild((cursorRow_ - 1) * 10 + (cursorColumn_ - 1));
-        QAccessible::updateAccessibility(&focus);
-    }
+    QAccessibleEvent focus(GamePic->client(), QAccessible::Focus);
+    focus.setChild((cursorRow_ - 1) * 10 + (cursorColumn_ - 1));
+    QAccessible::updateAccessibility(&focus);
 }
 
 // A box is read out as its caption and its value, and read again as the

@@ -1,0 +1,275 @@
+// Playing without a mouse and with a screen reader, in the real window on a
+// private X server with accessibility switched on (atspi_session.sh): keyboard play from the first arrow key to the
+// hundredth block, the cursor's drawing, and the board, cells and boxes as
+// Qt's accessibility presents them (what AT-SPI passes on).
+
+#include "BoardAccessible.h"
+#include "Settings.h"
+#include "WindowFixture.h"
+#include "WindowTexts.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QtTest>
+
+#include <algorithm>
+#include <set>
+
+using namespace pelmora;
+using namespace pelmora::testing;
+
+namespace {
+
+std::unique_ptr<RandomSource> OneColour() { return std::make_unique<ScriptedRandom>(std::vector<int>{3}, 6); }
+
+// Accessibility events, as a screen reader would receive them.
+std::vector<std::pair<QAccessible::Event, int>> events; // type, child
+void Record(QAccessibleEvent* event) { events.emplace_back(event->type(), event->child()); }
+
+QImage Board(WindowRig& rig) { return WindowRig::Grab(rig.GamePic()); }
+
+void Key(WindowRig& rig, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(rig.GamePic()->client(), key, modifiers);
+}
+
+} // namespace
+
+class AccessTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void keyboardPlaysAWholeGameAsClicksDo();
+    void cursorShowsFromTheFirstArrowUntilTheMouse();
+    void cursorIsDrawnOnEveryColourAndOnWhite();
+    void menuShortcutsWorkWithTheBoardFocused();
+    void boardIsATableOfNamedCellsWithPressActions();
+    void boxesAreNamedWithCaptionAndValue();
+};
+
+void AccessTest::initTestCase()
+{
+    // Events reach screen readers (and this test) only while accessibility
+    // is active, as the session's AT-SPI status says.
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+}
+
+void AccessTest::init()
+{
+    QFile::remove(settings::SettingsFilePath());
+    events.clear();
+}
+
+void AccessTest::keyboardPlaysAWholeGameAsClicksDo()
+{
+    // The same one-colour deal played by clicks and by keys: the same rules
+    // path, the same score, the same music commands and boxes.
+    WindowRig clicks(OneColour());
+    clicks.Action("GameStart")->trigger();
+    MessageBox::SetNextAnswer(MessageBox::Ok);
+    for (int column = 1; column <= 10; ++column)
+        for (int i = 0; i < 10; ++i)
+            clicks.Click(column, column % 2 ? i + 1 : 10 - i);
+    const auto clickCalls = clicks.log.calls;
+    const int clickScore = clicks.window->core().GetScore();
+
+    WindowRig keys(OneColour());
+    keys.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(keys.window.get()));
+    QVERIFY(keys.GamePic()->client()->hasFocus()); // the board has the keyboard from the start
+    Key(keys, Qt::Key_F2);
+    QVERIFY(keys.window->core().IsPlaying());
+    Key(keys, Qt::Key_Down); // shows the cursor at the top left, where it starts
+    QCOMPARE(keys.window->CursorColumn(), 1);
+    QCOMPARE(keys.window->CursorRow(), 1);
+    MessageBox::SetNextAnswer(MessageBox::Ok);
+    const Qt::Key presses[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter};
+    int n = 0;
+    for (int column = 1; column <= 10; ++column) {
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(keys.GamePic()->client(), presses[n % 3], n % 3 == 2 ? Qt::KeypadModifier : Qt::NoModifier);
+            ++n;
+            if (i < 9)
+                Key(keys, column % 2 ? Qt::Key_Down : Qt::Key_Up);
+        }
+        Key(keys, Qt::Key_Right);
+    }
+    QCOMPARE(keys.window->core().GetClearedCount(), 100);
+    QCOMPARE(keys.window->core().GetScore(), clickScore);
+    QCOMPARE(keys.window->core().GetHiScore(), clickScore);
+    QCOMPARE(keys.log.calls, clickCalls);
+    QCOMPARE(keys.Label("HiScoreLbl")->text(), wtexts::PadScore(clickScore));
+}
+
+void AccessTest::cursorShowsFromTheFirstArrowUntilTheMouse()
+{
+    WindowRig rig(std::make_unique<SeededRandom>(6));
+    rig.Action("GameStart")->trigger();
+    const QImage dealt = Board(rig);
+    // Keys that are not the cursor's, and Space before any arrow, change
+    // no pixel and clear nothing.
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_A, Qt::Key_5, Qt::Key_Escape})
+        Key(rig, key);
+    QCOMPARE(Board(rig), dealt);
+    QVERIFY(!rig.window->CursorShown());
+    Key(rig, Qt::Key_Space); // shows where a press would land; clears nothing
+    QCOMPARE(rig.window->core().GetClearedCount(), 0);
+    QVERIFY(rig.window->CursorShown());
+    QVERIFY(Board(rig) != dealt);
+    // It stops at the edges.
+    Key(rig, Qt::Key_Left);
+    Key(rig, Qt::Key_Up);
+    QCOMPARE(std::pair(rig.window->CursorColumn(), rig.window->CursorRow()), std::pair(1, 1));
+    for (int i = 0; i < 12; ++i) {
+        Key(rig, Qt::Key_Right);
+        Key(rig, Qt::Key_Down);
+    }
+    QCOMPARE(std::pair(rig.window->CursorColumn(), rig.window->CursorRow()), std::pair(10, 10));
+    // A new deal keeps the cursor where it is.
+    rig.window->core().StartGame();
+    QVERIFY(rig.window->CursorShown());
+    QCOMPARE(std::pair(rig.window->CursorColumn(), rig.window->CursorRow()), std::pair(10, 10));
+    // The mouse takes over: the cursor goes, and the board is as drawn.
+    rig.Click(10, 10);
+    QVERIFY(!rig.window->CursorShown());
+    QVERIFY(!rig.GamePic()->HasMarker());
+    QCOMPARE(Board(rig).copy(0, 0, 240, 240), dealt.copy(0, 0, 240, 240));
+}
+
+void AccessTest::cursorIsDrawnOnEveryColourAndOnWhite()
+{
+    // Seven colours and a cleared cell: under the cursor the cell's edge
+    // reads black, white, black from the outside in, one pixel each at
+    // ratio 1, so it shows on any tile and on white.
+    WindowRig rig(std::make_unique<SeededRandom>(9));
+    rig.Action("Mode7")->trigger();
+    rig.Action("GameStart")->trigger();
+    rig.Click(1, 2); // a white cell
+    Key(rig, Qt::Key_Down);
+    std::set<int> seen;
+    for (int row = 1; row <= 10; ++row) {
+        for (int column = 1; column <= 10; ++column) {
+            const QImage board = Board(rig);
+            const int x = (column - 1) * 30, y = (row - 1) * 30 + 15;
+            QCOMPARE(board.pixel(x, y), qRgb(0, 0, 0));
+            QCOMPARE(board.pixel(x + 1, y), qRgb(255, 255, 255));
+            QCOMPARE(board.pixel(x + 2, y), qRgb(0, 0, 0));
+            seen.insert(rig.window->ShownCell(column, row));
+            Key(rig, Qt::Key_Right);
+        }
+        Key(rig, Qt::Key_Down);
+        for (int i = 0; i < 9; ++i)
+            Key(rig, Qt::Key_Left);
+    }
+    QCOMPARE(int(seen.size()), 8); // seven colours and white
+}
+
+void AccessTest::menuShortcutsWorkWithTheBoardFocused()
+{
+    WindowRig rig;
+    rig.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+    QVERIFY(rig.GamePic()->client()->hasFocus());
+    Key(rig, Qt::Key_F2);
+    QVERIFY(rig.window->core().IsPlaying());
+    for (const char* menu : {"GameMenu", "HelpMenu"}) {
+        QTest::keyClick(QApplication::focusWidget(), menu[0] == 'G' ? Qt::Key_G : Qt::Key_H, Qt::AltModifier);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), QString::fromLatin1(menu));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+}
+
+void AccessTest::boardIsATableOfNamedCellsWithPressActions()
+{
+    QAccessible::installUpdateHandler(Record);
+    WindowRig rig(std::make_unique<SeededRandom>(4));
+    rig.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+    rig.Action("GameStart")->trigger();
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(rig.GamePic()->client());
+    QVERIFY(board);
+    QCOMPARE(board->role(), QAccessible::Table);
+    QCOMPARE(board->text(QAccessible::Name), wtexts::BoardName);
+    QAccessibleTableInterface* table = board->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 10);
+    QCOMPARE(table->columnCount(), 10);
+    QCOMPARE(board->childCount(), 100);
+
+    // Every cell: named by its colour, column and row; a cell of the table.
+    auto& core = rig.window->core();
+    for (int row = 1; row <= 10; ++row)
+        for (int column = 1; column <= 10; ++column) {
+            QAccessibleInterface* cell = table->cellAt(row - 1, column - 1);
+            QVERIFY(cell);
+            QCOMPARE(cell->role(), QAccessible::Cell);
+            QCOMPARE(board->indexOfChild(cell), (row - 1) * 10 + column - 1);
+            QCOMPARE(cell->tableCellInterface()->columnIndex(), column - 1);
+            QCOMPARE(cell->text(QAccessible::Name),
+                     wtexts::CellName.arg(wtexts::ColourNames[std::size_t(core.GetCell(column, row))]).arg(column).arg(row));
+        }
+    QCOMPARE(table->cellAt(2, 4)->text(QAccessible::Name).section(QChar(u'、'), 1), QStringLiteral("5列3行"));
+
+    // Pressing a cell through its action clears it as a click does.
+    QAccessibleInterface* cell = table->cellAt(2, 4);
+    QVERIFY(cell->actionInterface());
+    QCOMPARE(cell->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(core.GetClearedCount(), 1);
+    QCOMPARE(core.GetCell(5, 3), rules::EmptyCell);
+    QCOMPARE(cell->text(QAccessible::Name), wtexts::CellName.arg(wtexts::ClearedCell).arg(5).arg(3));
+    QCOMPARE(rig.Label("ScoreLbl")->text(), QStringLiteral("0000010"));
+
+    // The keyboard cursor is the focused cell, and each move is told.
+    events.clear();
+    Key(rig, Qt::Key_Right); // shows it at (1, 1)
+    Key(rig, Qt::Key_Right);
+    Key(rig, Qt::Key_Down);
+    std::vector<int> focused;
+    for (auto [type, child] : events)
+        if (type == QAccessible::Focus)
+            focused.push_back(child);
+    QCOMPARE(focused, (std::vector<int>{0, 1, 11}));
+    QCOMPARE(board->focusChild(), table->cellAt(1, 1));
+    QVERIFY(table->cellAt(1, 1)->state().focused);
+    QVERIFY(!table->cellAt(0, 0)->state().focused);
+    QAccessible::installUpdateHandler(nullptr);
+}
+
+void AccessTest::boxesAreNamedWithCaptionAndValue()
+{
+    QAccessible::installUpdateHandler(Record);
+    WindowRig rig(OneColour());
+    const auto name = [&](const char* object) {
+        return QAccessible::queryAccessibleInterface(rig.window->findChild<QWidget*>(object))->text(QAccessible::Name);
+    };
+    QCOMPARE(name("ScoreLbl"), QStringLiteral("score 0000000"));
+    QCOMPARE(name("HiScoreLbl"), QStringLiteral("high-score 0000000"));
+    QCOMPARE(name("ChainLbl"), QStringLiteral("chain 0"));
+    QCOMPARE(name("ChainPic"), wtexts::ChainPreviewName.arg(wtexts::NoChainColour));
+    // Each caption labels its box.
+    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(rig.window->findChild<QWidget*>("Label2"));
+    const auto labelled = caption->relations(QAccessible::Labelled);
+    QVERIFY(!labelled.isEmpty());
+    QCOMPARE(labelled.constFirst().first->object(), rig.window->findChild<QObject*>("ScoreLbl"));
+
+    events.clear();
+    rig.Action("GameStart")->trigger();
+    rig.Click(1, 1);
+    rig.Click(1, 2);
+    QCOMPARE(name("ScoreLbl"), QStringLiteral("score 0000030"));
+    QCOMPARE(name("ChainLbl"), QStringLiteral("chain 2"));
+    QCOMPARE(name("ChainPic"), wtexts::ChainPreviewName.arg(wtexts::ColourNames[3]));
+    // The changes are announced.
+    QVERIFY(std::count_if(events.begin(), events.end(), [](auto e) { return e.first == QAccessible::NameChanged; }) >= 4);
+    QAccessible::installUpdateHandler(nullptr);
+}
+
+QTEST_MAIN(AccessTest)
+#include "tst_access.moc"
