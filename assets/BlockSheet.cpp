@@ -77,7 +77,7 @@ QImage RenderBlockSheet(qreal dpr, bool symbols)
     if (symbols) {
         // In the middle of the interior, half a tile across.
         QPainter painter(&sheet);
-        const double mark = size * 0.5;
+        const double mark = size * 0.56;
         for (int k = 0; k < TileCount; ++k) {
             const QRectF box(TileDeviceLeft(k, dpr) + (size - mark) / 2, (size - mark) / 2, mark, mark);
             DrawSymbol(painter, k, box, std::max(1.0, 1.25 * dpr));

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include <QBitArray>
+
+#include <algorithm>
 #include <map>
 
 using namespace pelmora;
@@ -36,6 +39,7 @@ class ScalingTest : public QObject {
 private slots:
     void initTestCase() { QFile::remove(settings::SettingsFilePath()); }
     void tilesAreWholeAndAlikeAtThisRatio();
+    void symbolsTellTheColoursApartByShape();
 };
 
 void ScalingTest::tilesAreWholeAndAlikeAtThisRatio()
@@ -103,6 +107,83 @@ void ScalingTest::tilesAreWholeAndAlikeAtThisRatio()
     for (int y = 0; y < area.height(); ++y)
         for (int x = 0; x < area.width(); ++x)
             QVERIFY2(area.pixel(x, y) != artwork::SheetGapColour, qPrintable(QString("gap colour at %1,%2").arg(x).arg(y)));
+}
+
+namespace {
+
+// A tile's shape, whatever its colour: the pixels of its interior brighter
+// than the interior's median grey. The shading is the same curve on every
+// tile, so without marks all seven shapes are the same diagonal split; a
+// mark (white, outlined in black) changes the shape by its own outline.
+QBitArray ShapeOf(const QImage& tile, int line)
+{
+    const QRect inside = tile.rect().adjusted(2 * line, 2 * line, -2 * line, -2 * line);
+    std::vector<int> greys;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            greys.push_back(qGray(tile.pixel(x, y)));
+    std::vector<int> sorted = greys;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const int median = sorted[sorted.size() / 2];
+    QBitArray shape(int(greys.size()));
+    for (std::size_t i = 0; i < greys.size(); ++i)
+        shape.setBit(int(i), greys[i] > median);
+    return shape;
+}
+
+// How far two shapes differ: the share of interior pixels on which they disagree.
+double Difference(const QBitArray& a, const QBitArray& b) { return double((a ^ b).count(true)) / a.size(); }
+
+// Below this, two marks would not be told apart at a glance.
+constexpr double ClearlyDifferent = 0.04;
+
+} // namespace
+
+void ScalingTest::symbolsTellTheColoursApartByShape()
+{
+    WindowRig rig(std::make_unique<SeededRandom>(11));
+    const qreal dpr = rig.window->devicePixelRatioF();
+    const int size = artwork::TileDeviceSize(dpr), line = artwork::TileLineWidth(dpr);
+    rig.Action("Mode7")->trigger();
+    rig.Action("GameStart")->trigger();
+    auto& core = rig.window->core();
+    const auto shapes = [&] {
+        const QImage board = WindowRig::Grab(rig.GamePic());
+        std::map<int, QBitArray> found;
+        for (int c = 1; c <= 10; ++c)
+            for (int r = 1; r <= 10; ++r)
+                found.emplace(core.GetCell(c, r),
+                              ShapeOf(board.copy(artwork::DevicePosition((c - 1) * 30, dpr),
+                                                 artwork::DevicePosition((r - 1) * 30, dpr), size, size),
+                                      line));
+        return found;
+    };
+    const auto closest = [](const std::map<int, QBitArray>& s) {
+        double least = 1;
+        for (const auto& [a, sa] : s)
+            for (const auto& [b, sb] : s)
+                if (a < b)
+                    least = std::min(least, Difference(sa, sb));
+        return least;
+    };
+    // Without marks, the measure cannot tell the colours apart by shape...
+    const auto plain = shapes();
+    QCOMPARE(int(plain.size()), 7);
+    qInfo("plain: %.2f %%", 100 * closest(plain));
+    QVERIFY2(closest(plain) < ClearlyDifferent, qPrintable(QString::number(closest(plain))));
+    // ...with them, every pair differs clearly.
+    rig.Action("SymbolsMenu")->trigger();
+    QVERIFY(rig.window->SymbolsShown());
+    const auto marked = shapes();
+    qInfo("closest pair of marks differs on %.1f %% of the interior", 100 * closest(marked));
+    QVERIFY2(closest(marked) >= ClearlyDifferent, qPrintable(QString::number(closest(marked))));
+    // The chain preview carries the mark too.
+    rig.Click(1, 1);
+    const QImage preview = WindowRig::Grab(rig.ChainPic()).copy(0, 0, size, size);
+    QCOMPARE(Difference(ShapeOf(preview, line), marked.at(core.GetChainColor())), 0.0);
+    // And every tile of a colour is still the same picture.
+    rig.Action("SymbolsMenu")->trigger();
+    QCOMPARE(closest(shapes()), closest(plain));
 }
 
 QTEST_MAIN(ScalingTest)

@@ -72,6 +72,8 @@ private slots:
     void saveWaitsForAStalledCopyAndKeepsTheLargerScore_data();
     void saveWaitsForAStalledCopyAndKeepsTheLargerScore();
     void readOnlyFolderAsAnOrdinaryUser();
+    void symbolsKey_data();
+    void symbolsKey();
 
 private:
     QTemporaryDir dir_;
@@ -495,6 +497,35 @@ void SettingsTest::readOnlyFolderAsAnOrdinaryUser()
     QCOMPARE(QDir(config).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Orvane.ini"});
     if (folder.isEmpty())
         ::chmod(QFile::encodeName(config).constData(), 0755);
+}
+
+void SettingsTest::symbolsKey_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<int>("save"); // -1: leave the key as it is, else 0 or 1
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray three = "[Pelmora]\nBGM=True\nGameMode=6\nHIScore=0\n";
+    QTest::newRow("a file from before: off, and stays without the key") << three << false << 0 << three;
+    QTest::newRow("switched on: a fourth key after the three") << three << false << 1 << three + "Symbols=True\n";
+    QTest::newRow("on, then off: kept as False") << three + "Symbols=True\n" << true << 0 << three + "Symbols=False\n";
+    QTest::newRow("left as it is") << three + "Symbols=True\n" << true << -1 << three + "Symbols=True\n";
+    QTest::newRow("malformed reads as off") << three + "Symbols=yes please\n" << false << -1 << three + "Symbols=yes please\n";
+    QTest::newRow("lower case") << three + "Symbols=true\n" << true << -1 << three + "Symbols=true\n";
+}
+
+void SettingsTest::symbolsKey()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, loaded);
+    QFETCH(int, save);
+    QFETCH(QByteArray, after);
+    WriteAll(SettingsFilePath(), before);
+    QCOMPARE(LoadSymbols(), loaded);
+    QCOMPARE(LoadSettings(), (StoredFields{6, 0, true}));
+    const std::optional<bool> symbols = save < 0 ? std::nullopt : std::optional<bool>(save == 1);
+    QCOMPARE(SaveSettings({6, 0, true}, CloseLockWait, symbols), SaveResult::Saved);
+    QCOMPARE(ReadAll(SettingsFilePath()), after);
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

@@ -63,6 +63,7 @@ private slots:
     void closeRequestDuringADialogStillSaves();
     void storedValuesReachTheDiskAsTheyChange();
     void aBusySaveIsTriedAgainLater();
+    void symbolsOptionSurvivesARestart();
 };
 
 void StartupTest::init()
@@ -226,6 +227,26 @@ void StartupTest::aBusySaveIsTriedAgainLater()
     }
     // ...and once it is done, the change is saved without any further step.
     QTRY_COMPARE_WITH_TIMEOUT(StoredText("GameMode"), QStringLiteral("7"), 3000);
+}
+
+void StartupTest::symbolsOptionSurvivesARestart()
+{
+    {
+        WindowRig rig;
+        QVERIFY(!rig.Action("SymbolsMenu")->isChecked()); // off on a first run
+        rig.Action("SymbolsMenu")->trigger();
+        QVERIFY(rig.Action("SymbolsMenu")->isChecked());
+        QCOMPARE(StoredText("Symbols"), QStringLiteral("True")); // on disk at once
+    }
+    {
+        WindowRig rig;
+        QVERIFY(rig.Action("SymbolsMenu")->isChecked());
+        QVERIFY(rig.window->SymbolsShown());
+        rig.Action("SymbolsMenu")->trigger();
+    }
+    QFile file(settings::SettingsFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[Pelmora]\nBGM=True\nGameMode=6\nHIScore=0\nSymbols=False\n"));
 }
 
 QTEST_MAIN(StartupTest)
