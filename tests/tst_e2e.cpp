@@ -10,6 +10,9 @@
 #include "PrivateXServer.h"
 #include "XDriver.h"
 #include "RecordingPorts.h"
+#include "ScriptedRandom.h"
+#include "Artwork.h"
+#include "GameCore.h"
 
 #include <QFile>
 #include <QProcess>
@@ -30,6 +33,7 @@ private slots:
     void closingSavesTheHighScore_data();
     void closingSavesTheHighScore();
     void windowIconAndStartupNotification();
+    void wholeGameWithTheKeyboardAlone();
     void withoutADisplayItSaysSoPlainly_data();
     void withoutADisplayItSaysSoPlainly();
 
@@ -156,6 +160,85 @@ void EndToEndTest::windowIconAndStartupNotification()
              qPrintable(QString("%1 icon sizes").arg(sizes.size())));
     ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
     QVERIFY(game.waitForFinished(10000));
+}
+
+namespace {
+
+// The colour index a cell shows on screen: its pixel halfway along the
+// shading (15, 15 into the tile, half-way to white) against each colour's.
+int ColourOnScreen(XDriver& x, QPoint cell)
+{
+    const unsigned long pixel = x.PixelAt(cell.x() + 15, cell.y() + 15);
+    int best = -1, bestDistance = 1 << 30;
+    for (int k = 0; k < artwork::TileCount; ++k) {
+        const QRgb base = artwork::BlockColours[std::size_t(k)];
+        const auto half = [&](int v) { return v + (255 - v) / 2; };
+        const int dr = int((pixel >> 16) & 0xFF) - half(qRed(base)), dg = int((pixel >> 8) & 0xFF) - half(qGreen(base)),
+                  db = int(pixel & 0xFF) - half(qBlue(base));
+        if (const int d = dr * dr + dg * dg + db * db; d < bestDistance) {
+            best = k;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+void EndToEndTest::wholeGameWithTheKeyboardAlone()
+{
+    // XTest keys only: F2, the arrows and Space, through all 100 blocks in
+    // one snake. The score the game stores is the one the rules give for
+    // the board it showed, played in that order.
+    QTemporaryDir config;
+    QProcess game;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    game.setProcessEnvironment(env);
+    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    game.start(PELMORA_EXECUTABLE, {});
+    const unsigned long window = x_.FindWindow("Pelmora", 15000);
+    QVERIFY(window);
+    x_.Focus(window);
+    QTest::qWait(300);
+    x_.Key("F2");
+    QTest::qWait(300);
+    const QPoint board = x_.BoardOrigin(window);
+    std::vector<int> dealt; // column by column, as the deal fills the board
+    for (int column = 1; column <= 10; ++column)
+        for (int row = 1; row <= 10; ++row)
+            dealt.push_back(ColourOnScreen(x_, board + QPoint((column - 1) * 30, (row - 1) * 30)));
+
+    x_.Key("Down"); // shows the cursor at the top left
+    for (int column = 1; column <= 10; ++column) {
+        for (int i = 0; i < 10; ++i) {
+            x_.Key("space");
+            QTest::qWait(5);
+            if (i < 9)
+                x_.Key(column % 2 ? "Down" : "Up");
+        }
+        x_.Key("Right");
+    }
+    QTest::qWait(500); // the congratulation is up
+    x_.Key("Return");
+    QTest::qWait(300);
+    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+    QVERIFY(game.waitForFinished(10000));
+
+    // The rules' own score for that board and that order.
+    CallLog log;
+    RecordingView view(log);
+    RecordingMusic music(log);
+    GameCore rules(view, music, std::make_unique<ScriptedRandom>(dealt, 6));
+    rules.StartGame();
+    for (int column = 1; column <= 10; ++column)
+        for (int i = 0; i < 10; ++i)
+            rules.PressCell((column - 1) * 30 + 15, ((column % 2 ? i + 1 : 10 - i) - 1) * 30 + 15);
+    QCOMPARE(rules.GetClearedCount(), 100);
+    QSettings stored(config.path() + "/Orvane.ini", QSettings::IniFormat);
+    QCOMPARE(stored.value("Pelmora/HIScore").toString().toInt(), rules.GetScore());
 }
 
 void EndToEndTest::withoutADisplayItSaysSoPlainly_data()
