@@ -29,12 +29,18 @@ void Repaint(QWidget& window)
 static void BM_CoreWholeGame(benchmark::State& state) { CoreWholeGame(state); }
 BENCHMARK(BM_CoreWholeGame);
 
-static void BM_WindowWholeGame(benchmark::State& state)
+// A whole game through the window; marked: with the colour-vision marks on
+// the tiles and the keyboard cursor drawn over the board at every repaint.
+static void WindowWholeGame(benchmark::State& state, bool marked)
 {
     NullMusic music;
     MessageBox::SetUnattended(true);
     TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
     window.show();
+    if (marked) {
+        window.SymbolsMenu_Click();
+        window.GamePic_KeyDown(Qt::Key_Down);
+    }
     Repaint(window);
     const auto presses = WholeGamePresses();
     for (auto _ : state) {
@@ -48,7 +54,12 @@ static void BM_WindowWholeGame(benchmark::State& state)
     }
     window.hide();
 }
+
+static void BM_WindowWholeGame(benchmark::State& state) { WindowWholeGame(state, false); }
 BENCHMARK(BM_WindowWholeGame);
+
+static void BM_WindowWholeGameWithMarksAndCursor(benchmark::State& state) { WindowWholeGame(state, true); }
+BENCHMARK(BM_WindowWholeGameWithMarksAndCursor);
 
 static void BM_WindowDeal(benchmark::State& state)
 {
