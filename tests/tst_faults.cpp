@@ -228,7 +228,7 @@ void FaultsTest::xServerDyingRightAfterAHighScoreKeepsIt()
     x.ClickWholeGame(x.BoardOrigin(window));
     QTest::qWait(500); // the congratulation is up
     x.Key("Return");
-    QTest::qWait(100);
+    QTest::qWait(300); // long enough for the key, far shorter than any close
     x.Disconnect();
     dying.Stop(/*crash=*/true);
 
