@@ -38,10 +38,27 @@ private slots:
     void withoutADisplayItSaysSoPlainly();
 
 private:
+    // Starts the real program on the private X server with its own config
+    // folder and any further variables.
+    void Launch(QProcess& game, const QString& config, const QList<QPair<QString, QString>>& extra = {});
+
     PrivateXServer x11_;
     QString display_;
     XDriver x_;
 };
+
+void EndToEndTest::Launch(QProcess& game, const QString& config, const QList<QPair<QString, QString>>& extra)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_CONFIG_HOME", config);
+    for (const auto& [name, value] : extra)
+        env.insert(name, value);
+    game.setProcessEnvironment(env);
+    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    game.start(PELMORA_EXECUTABLE, {});
+}
 
 void EndToEndTest::initTestCase()
 {
@@ -72,14 +89,8 @@ void EndToEndTest::closingSavesTheHighScore()
     QFETCH(QString, how);
     QTemporaryDir config, elsewhere;
     QProcess game;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display_);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_CONFIG_HOME", config.path());
-    game.setProcessEnvironment(env);
     game.setWorkingDirectory(elsewhere.path());
-    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    game.start(PELMORA_EXECUTABLE, {});
+    Launch(game, config.path());
     QVERIFY(game.waitForStarted(5000));
 
     const unsigned long window = x_.FindWindow("Pelmora", 15000);
@@ -143,14 +154,7 @@ void EndToEndTest::windowIconAndStartupNotification()
     x_.ListenForStartupMessages();
     QTemporaryDir config;
     QProcess game;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display_);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_CONFIG_HOME", config.path());
-    env.insert("DESKTOP_STARTUP_ID", "pelmora-test_TIME1234");
-    game.setProcessEnvironment(env);
-    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    game.start(PELMORA_EXECUTABLE, {});
+    Launch(game, config.path(), {{"DESKTOP_STARTUP_ID", "pelmora-test_TIME1234"}});
     const unsigned long window = x_.FindWindow("Pelmora", 15000);
     QVERIFY(window);
     const QStringList messages = x_.StartupMessages(1000);
@@ -192,13 +196,7 @@ void EndToEndTest::wholeGameWithTheKeyboardAlone()
     // the board it showed, played in that order.
     QTemporaryDir config;
     QProcess game;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display_);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_CONFIG_HOME", config.path());
-    game.setProcessEnvironment(env);
-    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    game.start(PELMORA_EXECUTABLE, {});
+    Launch(game, config.path());
     const unsigned long window = x_.FindWindow("Pelmora", 15000);
     QVERIFY(window);
     x_.Focus(window);
