@@ -1,5 +1,6 @@
 // Writes a picture of the real window in mid-game, for the README.
-// Usage: screenshot OUT.png   (runs on Qt's offscreen platform by default)
+// Usage: screenshot OUT.png [--marks]   (Qt's offscreen platform by default)
+// --marks: with the colour-vision marks on and the keyboard cursor shown.
 
 #include "NullPorts.h"
 #include "TarvikFrm.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QWindow>
 
 
 int main(int argc, char** argv)
@@ -26,6 +28,10 @@ int main(int argc, char** argv)
     pelmora::bench::NullMusic music;
     pelmora::TarvikFrm window(music, nullptr, std::make_unique<pelmora::SeededRandom>(2026));
     window.show();
+    // Drawn at the screen's device pixel ratio, which the window knows once
+    // it is on screen.
+    for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+        app.processEvents(QEventLoop::AllEvents, 10);
     auto& core = window.core();
     core.StartGame();
     // Clear a winding path from the middle of the board.
@@ -33,6 +39,11 @@ int main(int argc, char** argv)
                            {5, 7}, {4, 6}, {3, 5}, {3, 4}, {4, 3}};
     for (auto [c, r] : path)
         core.PressCell((c - 1) * 30 + 15, (r - 1) * 30 + 15);
+    if (argc > 2 && QByteArray(argv[2]) == "--marks") {
+        window.SymbolsMenu_Click();
+        for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+            window.GamePic_KeyDown(key);
+    }
     app.processEvents();
     return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
