@@ -9,6 +9,7 @@
 #include "TarvikFrm.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -82,7 +83,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
-    qputenv("XDG_CONFIG_HOME", "/nonexistent-pelmora-bench"); // never touch real settings
+    // Settings of its own, thrown away afterwards: never the player's, and
+    // never a stored option that changes the picture.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,7 @@
 #include "WindowTexts.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QPixmap>
 #include <QWindow>
 
@@ -16,7 +17,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
-    qputenv("XDG_CONFIG_HOME", "/nonexistent-pelmora-screenshot"); // never touch real settings
+    // Settings of its own, thrown away afterwards: never the player's, and
+    // never a stored option that changes the picture.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     QFont ui;
     ui.setFamilies(pelmora::wtexts::UiFonts);
