@@ -228,6 +228,20 @@ unsigned long XDriver::PixelAt(int x, int y)
     return pixel;
 }
 
+QImage XDriver::Grab(const QRect& area)
+{
+    QImage grabbed(area.size(), QImage::Format_RGB32);
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(), unsigned(area.width()),
+                              unsigned(area.height()), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            grabbed.setPixel(x, y, 0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return grabbed;
+}
+
 QPoint XDriver::BoardOrigin(unsigned long window)
 {
     // Below the menu bar, the board's drawing area: 8 pixels in, inside a

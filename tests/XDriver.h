@@ -5,6 +5,7 @@
 // close box would. Used on a private Xvfb display.
 
 #include <QPoint>
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -53,6 +54,8 @@ public:
 
     // The colour of one pixel of the screen, as shown now.
     unsigned long PixelAt(int x, int y);
+    // A rectangle of the screen, as shown now.
+    QImage Grab(const QRect& area);
 
     // The game's board: the top-left of its drawing area on the screen.
     QPoint BoardOrigin(unsigned long window);

@@ -34,6 +34,7 @@ private slots:
     void closingSavesTheHighScore();
     void windowIconAndStartupNotification();
     void wholeGameWithTheKeyboardAlone();
+    void darkDesktopThemeKeepsTheGamesOwnLook();
     void withoutADisplayItSaysSoPlainly_data();
     void withoutADisplayItSaysSoPlainly();
 
@@ -237,6 +238,34 @@ void EndToEndTest::wholeGameWithTheKeyboardAlone()
     QCOMPARE(rules.GetClearedCount(), 100);
     QSettings stored(config.path() + "/Orvane.ini", QSettings::IniFormat);
     QCOMPARE(stored.value("Pelmora/HIScore").toString().toInt(), rules.GetScore());
+}
+
+void EndToEndTest::darkDesktopThemeKeepsTheGamesOwnLook()
+{
+    // The desktop's own dark theme, through Qt's GTK platform theme as a
+    // GNOME user has it: the game's area (below the menu bar) is the same
+    // to the pixel as without it; the menu bar follows the theme.
+    QImage area[2], menu[2];
+    for (int dark = 0; dark < 2; ++dark) {
+        QTemporaryDir config;
+        QProcess game;
+        QList<QPair<QString, QString>> theme;
+        if (dark)
+            theme = {{"QT_QPA_PLATFORMTHEME", "gtk3"}, {"GTK_THEME", "Adwaita:dark"}};
+        Launch(game, config.path(), theme);
+        const unsigned long window = x_.FindWindow("Pelmora", 15000);
+        QVERIFY(window);
+        QTest::qWait(1000);
+        const QRect frame = x_.Geometry(window);
+        const int menuHeight = frame.height() - 319;
+        area[dark] = x_.Grab(QRect(frame.left(), frame.top() + menuHeight, frame.width(), 319));
+        menu[dark] = x_.Grab(QRect(frame.left(), frame.top(), frame.width(), menuHeight));
+        ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+        QVERIFY(game.waitForFinished(10000));
+    }
+    QVERIFY(!area[0].isNull());
+    QCOMPARE(area[1], area[0]);
+    QVERIFY(menu[1] != menu[0]);
 }
 
 void EndToEndTest::withoutADisplayItSaysSoPlainly_data()

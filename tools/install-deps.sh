@@ -19,6 +19,8 @@ packages=(
     xvfb xauth libx11-dev libxtst-dev pulseaudio pulseaudio-utils
     # Wayland: a headless Weston with Xwayland, and Qt's Wayland plugin
     weston xwayland qt6-wayland
+    # a dark desktop theme, as GNOME hands it to Qt
+    qt6-gtk-platformtheme
     # screen readers' view: a private D-Bus session with AT-SPI, and its
     # Python client for the test that reads the game as Orca would
     dbus at-spi2-core python3-pyatspi

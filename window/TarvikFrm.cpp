@@ -18,7 +18,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
-#include <QStyle>
 
 #include <cmath>
 
@@ -43,17 +42,34 @@ QFont LabelFont(double pointSize)
     return font;
 }
 
-// The style's own light palette, every role of it set, so that no palette of
-// the application's (a dark theme, say) shows through.
-QPalette OwnLookPalette(const QStyle& style)
+// The game's own light look, role by role (in QPalette::ColorRole order),
+// written out here: the style's standard palette follows the desktop's
+// colour scheme in Qt 6, so it cannot serve as the fixed light one. These
+// are Qt's light Fusion colours, the window's look without a theme.
+constexpr QRgb OwnLookColours[QPalette::NColorRoles] = {
+    0xff000000, 0xffefefef, 0xffffffff, 0xffcacaca, 0xff9f9f9f, 0xffb8b8b8, 0xff000000,
+    0xffffffff, 0xff000000, 0xffffffff, 0xffefefef, 0xff767676, 0xff308cc6, 0xffffffff,
+    0xff0000ff, 0xffff00ff, 0xfff7f7f7, 0xff000000, 0xffffffdc, 0xff000000, 0x80000000,
+};
+// The disabled group differs in these roles.
+constexpr std::pair<QPalette::ColorRole, QRgb> OwnLookDisabled[] = {
+    {QPalette::WindowText, 0xffbebebe}, {QPalette::Dark, 0xffbebebe}, {QPalette::Text, 0xffbebebe},
+    {QPalette::ButtonText, 0xffbebebe}, {QPalette::Base, 0xffefefef}, {QPalette::Shadow, 0xffb1b1b1},
+    {QPalette::Highlight, 0xff919191},
+};
+
+// Every role of every group set, so that no palette of the application's
+// or the desktop's (a dark theme, say) shows through.
+QPalette OwnLookPalette()
 {
-    QPalette own = style.standardPalette();
-    for (int group = 0; group < QPalette::NColorGroups; ++group)
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto g = static_cast<QPalette::ColorGroup>(group);
-            const auto r = static_cast<QPalette::ColorRole>(role);
-            own.setBrush(g, r, own.brush(g, r));
-        }
+    QPalette own;
+    for (int group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            if (role != QPalette::NoRole)
+                own.setColor(static_cast<QPalette::ColorGroup>(group), static_cast<QPalette::ColorRole>(role),
+                             QColor::fromRgba(OwnLookColours[role]));
+    for (auto [role, colour] : OwnLookDisabled)
+        own.setColor(QPalette::Disabled, role, QColor::fromRgba(colour));
     return own;
 }
 
@@ -111,7 +127,7 @@ void TarvikFrm::BuildElements()
     // The game keeps its own look under any desktop theme: white boxes with
     // dark digits and light sunken borders, on its brick wall. The menus and
     // message boxes, outside this area, follow the theme.
-    drawingArea_->setPalette(OwnLookPalette(*style()));
+    drawingArea_->setPalette(OwnLookPalette());
     const auto s = twips::ScaleOf(this);
     drawingArea_->setFixedSize(twips::ToPixelsX(AreaWidth, s), twips::ToPixelsY(AreaHeight, s));
 
