@@ -107,11 +107,14 @@ bool ParseBgm(const QString& text)
     return StoredFields{}.bgmOn;
 }
 
-StoredFields LoadSettings()
+StoredFields LoadSettings(bool* symbols)
 {
     StoredFields fields;
     const QByteArray text = UsableText(SettingsFilePath());
     QString value;
+    if (symbols)
+        *symbols = FindValue(text, SymbolsKey, &value)
+                   && value.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     if (FindValue(text, GameModeKey, &value))
         fields.colorCount = ParseGameMode(value);
     if (FindValue(text, HiScoreKey, &value))
@@ -123,9 +126,9 @@ StoredFields LoadSettings()
 
 bool LoadSymbols()
 {
-    QString value;
-    return FindValue(UsableText(SettingsFilePath()), SymbolsKey, &value)
-           && value.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    bool symbols = false;
+    LoadSettings(&symbols);
+    return symbols;
 }
 
 SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait, std::optional<bool> symbols)

@@ -31,7 +31,8 @@ inline constexpr std::chrono::milliseconds CloseLockWait{5000};
 // Reads the three values. A missing or malformed value takes its default;
 // so does every value when the file is not a regular file (a FIFO, a
 // device, a directory), which is never opened in a way that could block.
-StoredFields LoadSettings();
+// symbols, when given, gets the marks option from the same reading.
+StoredFields LoadSettings(bool* symbols = nullptr);
 
 enum class SaveResult {
     Saved,

@@ -242,6 +242,14 @@ QImage XDriver::Grab(const QRect& area)
     return grabbed;
 }
 
+void XDriver::DealNewGame(unsigned long window)
+{
+    Focus(window);
+    QThread::msleep(300);
+    Key("F2");
+    QThread::msleep(300);
+}
+
 QPoint XDriver::BoardOrigin(unsigned long window)
 {
     // Below the menu bar, the board's drawing area: 8 pixels in, inside a

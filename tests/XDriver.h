@@ -57,6 +57,8 @@ public:
     // A rectangle of the screen, as shown now.
     QImage Grab(const QRect& area);
 
+    // Focuses the game's window and deals with F2, waiting for each.
+    void DealNewGame(unsigned long window);
     // The game's board: the top-left of its drawing area on the screen.
     QPoint BoardOrigin(unsigned long window);
     // Clears all 100 blocks in one snake, each touching the one before.

@@ -100,10 +100,7 @@ void EndToEndTest::closingSavesTheHighScore()
     QVERIFY(menuHeight > 0 && menuHeight < 60);
     const QPoint board = x_.BoardOrigin(window);
 
-    x_.Focus(window);
-    QTest::qWait(200);
-    x_.Key("F2");
-    QTest::qWait(300);
+    x_.DealNewGame(window);
     x_.ClickWholeGame(board);
     QTest::qWait(500); // the congratulation is up
 
@@ -200,10 +197,7 @@ void EndToEndTest::wholeGameWithTheKeyboardAlone()
     Launch(game, config.path());
     const unsigned long window = x_.FindWindow("Pelmora", 15000);
     QVERIFY(window);
-    x_.Focus(window);
-    QTest::qWait(300);
-    x_.Key("F2");
-    QTest::qWait(300);
+    x_.DealNewGame(window);
     const QPoint board = x_.BoardOrigin(window);
     std::vector<int> dealt; // column by column, as the deal fills the board
     for (int column = 1; column <= 10; ++column)

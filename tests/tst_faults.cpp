@@ -191,10 +191,7 @@ void FaultsTest::startsAndClosesWhateverSitsInAFilesPlace()
     qInfo("window after %lld ms", shownAfter);
 
     // A game, then the close, which saves; in bounded time.
-    x_.Focus(window);
-    QTest::qWait(200);
-    x_.Key("F2");
-    QTest::qWait(200);
+    x_.DealNewGame(window);
     clock.restart();
     ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
     const bool finished = game.waitForFinished(7000);
@@ -221,10 +218,7 @@ void FaultsTest::xServerDyingRightAfterAHighScoreKeepsIt()
     Start(game, dying.display(), config.path());
     const unsigned long window = x.FindWindow("Pelmora", 15000);
     QVERIFY(window);
-    x.Focus(window);
-    QTest::qWait(200);
-    x.Key("F2");
-    QTest::qWait(300);
+    x.DealNewGame(window);
     x.ClickWholeGame(x.BoardOrigin(window));
     QTest::qWait(500); // the congratulation is up
     x.Key("Return");

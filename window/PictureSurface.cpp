@@ -121,12 +121,6 @@ public:
         image_.setDevicePixelRatio(dpr_);
     }
     QPainter* operator->() { return &painter_; }
-    qreal dpr() const { return dpr_; }
-    // The logical area a device rectangle covers, for repainting.
-    QRect Logical(const QRect& device) const
-    {
-        return QRectF(QPointF(device.topLeft()) / dpr_, QSizeF(device.size()) / dpr_).toAlignedRect();
-    }
 
 private:
     QImage& image_;
@@ -138,31 +132,34 @@ private:
 
 QRect PictureSurface::DeviceRect(double left, double top, double width, double height) const
 {
+    // Positions round to the nearest device pixel and sizes round down (see
+    // artwork::DevicePosition), as the block sheet is drawn: a tile copied
+    // from it lands pixel for pixel.
     const auto s = twips::ScaleOf(this);
-    const qreal dpr = image_.isNull() ? client_->devicePixelRatioF() : image_.devicePixelRatio();
+    const qreal dpr = image_.devicePixelRatio();
     return QRect(QPoint(artwork::DevicePosition(left / s.x, dpr), artwork::DevicePosition(top / s.y, dpr)),
                  QSize(artwork::DeviceLength(width / s.x, dpr), artwork::DeviceLength(height / s.y, dpr)));
+}
+
+void PictureSurface::UpdateDevice(const QRect& device)
+{
+    const qreal dpr = image_.devicePixelRatio();
+    client_->update(QRectF(QPointF(device.topLeft()) / dpr, QSizeF(device.size()) / dpr).toAlignedRect());
 }
 
 void PictureSurface::SetMarker(double left, double top, double width, double height)
 {
     EnsureImage();
-    const qreal dpr = image_.devicePixelRatio();
-    const auto logical = [dpr](const QRect& r) {
-        return QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr).toAlignedRect();
-    };
-    if (!marker_.isNull())
-        client_->update(logical(marker_));
+    ClearMarker();
     marker_ = DeviceRect(left, top, width, height);
-    client_->update(logical(marker_));
+    UpdateDevice(marker_);
 }
 
 void PictureSurface::ClearMarker()
 {
     if (marker_.isNull())
         return;
-    const qreal dpr = image_.devicePixelRatio();
-    client_->update(QRectF(QPointF(marker_.topLeft()) / dpr, QSizeF(marker_.size()) / dpr).toAlignedRect());
+    UpdateDevice(marker_);
     marker_ = QRect();
 }
 
@@ -176,41 +173,25 @@ void PictureSurface::PaintPicture(const QImage& source, double dstLeft, double d
                                   double height, double srcLeft, double srcTop)
 {
     EnsureImage();
-    const auto s = twips::ScaleOf(this);
-    QRect dst, src;
-    {
-        DevicePainter painter(image_);
-        const qreal dpr = painter.dpr();
-        // Positions round to the nearest device pixel and the size rounds
-        // down (see artwork::DevicePosition): the source, drawn by the same
-        // rule at the same ratio, is copied pixel for pixel.
-        const QSize size(artwork::DeviceLength(width / s.x, dpr), artwork::DeviceLength(height / s.y, dpr));
-        dst = QRect(QPoint(artwork::DevicePosition(dstLeft / s.x, dpr), artwork::DevicePosition(dstTop / s.y, dpr)), size);
-        src = QRect(QPoint(artwork::DevicePosition(srcLeft / s.x, dpr), artwork::DevicePosition(srcTop / s.y, dpr)), size);
-        painter->drawImage(QRectF(dst), source, QRectF(src));
-        dst = painter.Logical(dst);
-    }
-    client_->update(dst);
+    const QRect dst = DeviceRect(dstLeft, dstTop, width, height);
+    const QRect src = DeviceRect(srcLeft, srcTop, width, height);
+    DevicePainter(image_)->drawImage(QRectF(dst), source, QRectF(src));
+    UpdateDevice(dst);
 }
 
 void PictureSurface::FillBox(double x1, double y1, double x2, double y2, QColor colour)
 {
     EnsureImage();
     const auto s = twips::ScaleOf(this);
+    const qreal dpr = image_.devicePixelRatio();
     // Both corners are included: in logical pixels, from the first corner
     // up to one pixel past the second.
     const double left = std::min(x1, x2) / s.x, right = std::max(x1, x2) / s.x + 1;
     const double top = std::min(y1, y2) / s.y, bottom = std::max(y1, y2) / s.y + 1;
-    QRect box;
-    {
-        DevicePainter painter(image_);
-        const qreal dpr = painter.dpr();
-        box = QRect(QPoint(artwork::DevicePosition(left, dpr), artwork::DevicePosition(top, dpr)),
+    const QRect box(QPoint(artwork::DevicePosition(left, dpr), artwork::DevicePosition(top, dpr)),
                     QPoint(artwork::DevicePosition(right, dpr) - 1, artwork::DevicePosition(bottom, dpr) - 1));
-        painter->fillRect(box, colour);
-        box = painter.Logical(box);
-    }
-    client_->update(box);
+    DevicePainter(image_)->fillRect(box, colour);
+    UpdateDevice(box);
 }
 
 } // namespace pelmora

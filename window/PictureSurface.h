@@ -60,7 +60,10 @@ private:
     friend class PictureClient;
     void EnsureImage();
 
+    // A rectangle in twips, in the retained image's device pixels.
     QRect DeviceRect(double left, double top, double width, double height) const;
+    // Repaints the logical area a device rectangle covers.
+    void UpdateDevice(const QRect& device);
 
     PictureClient* client_;
     QImage image_;

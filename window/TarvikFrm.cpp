@@ -253,9 +253,9 @@ void TarvikFrm::Form_Load()
     setWindowTitle(wtexts::Caption);
     for (std::size_t i = 0; i < ChainColors.size(); ++i)
         ChainColors[i] = FromBgr(ChainColourTable[i]);
-    core_.RestoreStoredFields(settings::LoadSettings());
+    core_.RestoreStoredFields(settings::LoadSettings(&symbolsOn_));
     storedFields_ = core_.GetStoredFields();
-    storedSymbols_ = symbolsOn_ = settings::LoadSymbols();
+    storedSymbols_ = symbolsOn_;
     SymbolsMenu->setChecked(symbolsOn_);
     if (symbolsOn_)
         blockSheet_ = artwork::RenderBlockSheet(devicePixelRatioF(), true);
