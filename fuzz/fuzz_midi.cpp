@@ -29,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
-    const bool playable = midi::IsPlayableMidi(std::vector<unsigned char>(data, data + size));
+    const std::vector<unsigned char> bytes(data, data + size);
+    const bool playable = midi::IsPlayableMidi(bytes);
+    if (midi::PresetsUsed(bytes) && !playable)
+        std::abort(); // only a playable file has presets to speak of
 
     FluidMediaInterface::Options options;
     options.realtimeAudio = false;

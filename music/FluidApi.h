@@ -2,10 +2,13 @@
 
 #include <fluidsynth.h>
 
-// FluidSynth, loaded when the music first plays rather than when the
-// program starts: the library and the forty-odd libraries it pulls in (sound
-// servers, codecs, GLib) cost a noticeable part of the start-up time and
-// several megabytes, which a game played in silence never needs.
+#include <memory>
+
+// FluidSynth, loaded when the music plays rather than when the program
+// starts, and unloaded again when it stops: the library and the forty-odd
+// libraries it pulls in (sound servers, codecs, GLib) cost a noticeable part
+// of the start-up time and several megabytes, which a game played in
+// silence never needs.
 namespace pelmora::fluid {
 
 #define PELMORA_FLUID_FUNCTIONS(X)                                                                                    \
@@ -17,13 +20,18 @@ namespace pelmora::fluid {
     X(delete_fluid_audio_driver) X(fluid_set_log_function) X(fluid_synth_get_active_voice_count)
 
 struct Api {
+    Api() = default;
+    Api(const Api&) = delete;
+    Api& operator=(const Api&) = delete;
+
 #define PELMORA_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
     PELMORA_FLUID_FUNCTIONS(PELMORA_FLUID_MEMBER)
 #undef PELMORA_FLUID_MEMBER
 };
 
-// The library's functions, loading it on the first call; null when it
-// cannot be loaded (the game then runs silent).
-const Api* Load();
+// The library's functions, loading it when no one holds it yet; it stays
+// loaded while any holder is left. Null when it cannot be loaded (the game
+// then runs silent).
+std::shared_ptr<const Api> Acquire();
 
 } // namespace pelmora::fluid

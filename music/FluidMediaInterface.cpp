@@ -3,6 +3,7 @@
 #include "AudioOutput.h"
 
 #include "MidiFile.h"
+#include "SoundFontFile.h"
 #include "SubClassModule.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,9 @@
 #include "FluidApi.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <malloc.h>
 #include <filesystem>
 #include <mutex>
 #include <utility>
@@ -18,11 +21,6 @@
 namespace pelmora {
 
 namespace {
-
-// FluidSynth's functions, once the library is loaded (at the first Play).
-// Nothing below runs before that: every call needs a synth, and the synth
-// is made only after loading succeeded.
-const fluid::Api* fl = nullptr;
 
 // FluidSynth reports problems through its logger; a broken file can make it
 // report the same thing without end. Keep the first few messages, quietly
@@ -41,16 +39,6 @@ void QuietLog(int level, const char* message, void*)
         std::fprintf(stderr, "pelmora: music: further messages suppressed\n");
 }
 
-void InstallQuietLog()
-{
-    static const bool installed = [] {
-        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fl->fluid_set_log_function(level, QuietLog, nullptr);
-        return true;
-    }();
-    (void)installed;
-}
-
 // Sent from the audio thread to this object when the piece reaches its end.
 class EndOfPieceEvent : public QEvent {
 public:
@@ -63,14 +51,20 @@ public:
     int generation;
 };
 
-// Background music needs no low latency; a generous buffer keeps a busy
-// machine from crackling. 8 periods of 2048 frames is about 0.37 s.
-constexpr int PeriodSize = 2048;
-constexpr int Periods = 8;
+// Background music needs no low latency, and on a sound server every block
+// handed over wakes two threads. Blocks of 8192 frames (0.19 s) wake them a
+// fifth as often as 2048 did, for the same sound; two of them keep the
+// buffer at 16384 frames, as before, where the device counts periods (ALSA).
+constexpr int PeriodSize = 8192;
+constexpr int Periods = 2;
 
 } // namespace
 
 struct FluidMediaInterface::Engine {
+    // Declared first, so it goes last: the library stays loaded until the
+    // synth below is gone.
+    std::shared_ptr<const fluid::Api> fl;
+
     std::mutex lock;
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
@@ -86,6 +80,8 @@ struct FluidMediaInterface::Engine {
     std::atomic<bool> muted{true};
 
     int totalTicks = 0; // of the player's file, once known
+
+    explicit Engine(std::shared_ptr<const fluid::Api> api) : fl(std::move(api)) {}
 
     ~Engine()
     {
@@ -139,7 +135,7 @@ struct FluidMediaInterface::Engine {
         // The length walks every event of the file: ask once per player,
         // as soon as the player has loaded the file, not at every block.
         if (self->totalTicks <= 0 && self->player)
-            self->totalTicks = fl->fluid_player_get_total_ticks(self->player);
+            self->totalTicks = self->fl->fluid_player_get_total_ticks(self->player);
         const int total = self->totalTicks;
         if (self->notify && total > 0 && tick >= total && !self->endSeen.exchange(true))
             QCoreApplication::postEvent(self->notify, new EndOfPieceEvent(self->generation));
@@ -151,7 +147,7 @@ struct FluidMediaInterface::Engine {
     {
         auto* self = static_cast<Engine*>(data);
         std::lock_guard guard(self->lock);
-        const int result = fl->fluid_synth_process(self->synth, len, nfx, fx, nout, out);
+        const int result = self->fl->fluid_synth_process(self->synth, len, nfx, fx, nout, out);
         if (self->muted)
             for (int i = 0; i < nout; ++i)
                 std::fill(out[i], out[i] + len, 0.0f);
@@ -159,7 +155,37 @@ struct FluidMediaInterface::Engine {
     }
 };
 
-FluidMediaInterface::FluidMediaInterface(Options options) : options_(std::move(options)) {}
+struct FluidMediaInterface::OutputSource {
+    std::mutex lock;
+    std::shared_ptr<Engine> engine;
+
+    std::shared_ptr<Engine> Get()
+    {
+        std::lock_guard guard(lock);
+        return engine;
+    }
+    void Set(std::shared_ptr<Engine> next)
+    {
+        std::lock_guard guard(lock);
+        engine = std::move(next);
+    }
+};
+
+namespace {
+
+// A live output: the driver and the engine it renders from, which it keeps
+// alive until the driver is gone. No driver: there was nothing to play.
+struct LiveOutput {
+    std::shared_ptr<FluidMediaInterface::Engine> engine;
+    fluid_audio_driver_t* driver = nullptr;
+};
+
+} // namespace
+
+FluidMediaInterface::FluidMediaInterface(Options options)
+    : options_(std::move(options)), source_(std::make_shared<OutputSource>())
+{
+}
 
 FluidMediaInterface::~FluidMediaInterface() { Close(); }
 
@@ -174,6 +200,13 @@ std::string FluidMediaInterface::FindSoundFont()
     return {};
 }
 
+std::string FluidMediaInterface::OwnSoundFont(const std::string& path)
+{
+    std::filesystem::path own(path);
+    own.replace_extension(".sf2");
+    return own.string();
+}
+
 bool FluidMediaInterface::SynthReady() const { return engine_ != nullptr; }
 bool FluidMediaInterface::HasAudioOutput() const { return output_ && output_->Running(); }
 
@@ -182,7 +215,7 @@ int FluidMediaInterface::ActiveVoices() const
     if (!engine_)
         return 0;
     std::lock_guard guard(engine_->lock);
-    return fl->fluid_synth_get_active_voice_count(engine_->synth);
+    return engine_->fl->fluid_synth_get_active_voice_count(engine_->synth);
 }
 
 void FluidMediaInterface::RetryOutputNow()
@@ -205,20 +238,10 @@ void FluidMediaInterface::Send(const MediaCommand& command, QObject* callback)
         Play(command.notify ? callback : nullptr);
         break;
     case MediaCommand::Verb::Stop:
-        if (engine_) {
-            std::lock_guard guard(engine_->lock);
-            engine_->StopLocked();
-        }
-        // Nothing renders while nothing plays.
-        if (output_)
-            output_->Want(false);
+        Stop();
         break;
     case MediaCommand::Verb::SeekToStart:
-        if (engine_) {
-            std::lock_guard guard(engine_->lock);
-            engine_->StopLocked();
-            engine_->DeletePlayerLocked();
-        }
+        SeekToStart();
         break;
     case MediaCommand::Verb::Close:
         Close();
@@ -235,8 +258,10 @@ void FluidMediaInterface::Open(const std::string& path, const std::string& alias
     std::vector<unsigned char> bytes;
     if (!midi::ReadFile(path, &bytes) || !midi::IsPlayableMidi(bytes))
         return;
-    soundFont_ = options_.soundFont.empty() ? FindSoundFont() : options_.soundFont;
-    if (soundFont_.empty())
+    fullSoundFont_ = options_.soundFont.empty() ? FindSoundFont() : options_.soundFont;
+    ownSoundFont_ = options_.ownSoundFont ? OwnSoundFont(path) : std::string();
+    std::error_code ec;
+    if (fullSoundFont_.empty() && !(ownSoundFont_.size() && std::filesystem::is_regular_file(ownSoundFont_, ec)))
         return;
     // The synth and its SoundFont come up at the first Play: start-up never
     // waits for them, and a game played in silence never pays for them.
@@ -244,23 +269,40 @@ void FluidMediaInterface::Open(const std::string& path, const std::string& alias
     alias_ = alias;
 }
 
-bool FluidMediaInterface::EnsureSynth()
+// The music file's own SoundFont when it offers every preset the file
+// selects (any other would fall back to some other sound), then the whole
+// General MIDI SoundFont.
+std::vector<std::string> FluidMediaInterface::SoundFontsToTry()
 {
-    if (engine_)
-        return true;
-    if (synthFailed_)
-        return false;
-    if (!fl && !(fl = fluid::Load())) {
-        synthFailed_ = true;
-        return false;
+    std::vector<std::string> paths;
+    if (!ownSoundFont_.empty()) {
+        const auto wanted = midi::PresetsUsed(midi_);
+        const auto offered = sf2::ReadPresets(ownSoundFont_);
+        if (wanted && offered && std::includes(offered->begin(), offered->end(), wanted->begin(), wanted->end()))
+            paths.push_back(ownSoundFont_);
     }
-    InstallQuietLog();
-    auto engine = std::make_shared<Engine>();
+    if (!fullSoundFont_.empty())
+        paths.push_back(fullSoundFont_);
+    return paths;
+}
+
+std::shared_ptr<FluidMediaInterface::Engine> FluidMediaInterface::NewEngine(const std::string& soundFont)
+{
+    auto api = fluid::Acquire();
+    if (!api)
+        return nullptr;
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        api->fluid_set_log_function(level, QuietLog, nullptr);
+    // Freed on whichever thread lets go of it last (see ReleaseSynth); what
+    // FluidSynth freed then goes back to the system at once.
+    std::shared_ptr<Engine> engine(new Engine(std::move(api)), [](Engine* e) {
+        delete e;
+        malloc_trim(0);
+    });
+    const fluid::Api* fl = engine->fl.get();
     engine->settings = fl->new_fluid_settings();
-    if (!engine->settings) {
-        synthFailed_ = true;
-        return false;
-    }
+    if (!engine->settings)
+        return nullptr;
     fluid_settings_t* settings = engine->settings;
     fl->fluid_settings_setnum(settings, "synth.sample-rate", options_.sampleRate);
     fl->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
@@ -271,56 +313,124 @@ bool FluidMediaInterface::EnsureSynth()
     fl->fluid_settings_setint(settings, "audio.period-size", PeriodSize);
     fl->fluid_settings_setint(settings, "audio.periods", Periods);
     engine->synth = fl->new_fluid_synth(settings);
-    if (!engine->synth || fl->fluid_synth_sfload(engine->synth, soundFont_.c_str(), 1) == FLUID_FAILED) {
-        synthFailed_ = true; // no SoundFont we can use: silent from now on
+    if (!engine->synth || fl->fluid_synth_sfload(engine->synth, soundFont.c_str(), 1) == FLUID_FAILED)
+        return nullptr;
+    return engine;
+}
+
+bool FluidMediaInterface::EnsureSynth()
+{
+    if (engine_)
+        return true;
+    if (synthFailed_)
+        return false;
+    std::shared_ptr<Engine> engine;
+    for (const std::string& soundFont : SoundFontsToTry())
+        if ((engine = NewEngine(soundFont))) {
+            soundFontInUse_ = soundFont;
+            break;
+        }
+    if (!engine) {
+        synthFailed_ = true; // no FluidSynth or no SoundFont we can use: silent from now on
         return false;
     }
     engine->notify = this;
     engine_ = std::move(engine);
-    if (options_.realtimeAudio)
+    source_->Set(engine_);
+    if (options_.realtimeAudio && !output_)
         output_ = std::make_unique<AudioOutput>(
-            [engine = engine_]() -> void* {
+            [source = source_]() -> void* {
+                std::shared_ptr<Engine> engine = source->Get();
+                if (!engine)
+                    return new LiveOutput{}; // stopped before it started
                 // Each driver fails at once when it has no device, so trying
                 // two costs nothing noticeable when there is no sound at all.
+                const fluid::Api* fl = engine->fl.get();
                 for (const char* name : {"pulseaudio", "alsa"}) {
                     fl->fluid_settings_setstr(engine->settings, "audio.driver", name);
-                    if (fluid_audio_driver_t* driver = fl->new_fluid_audio_driver2(
-                            engine->settings, &Engine::AudioCallback, engine.get()))
-                        return driver;
+                    if (fluid_audio_driver_t* driver
+                        = fl->new_fluid_audio_driver2(engine->settings, &Engine::AudioCallback, engine.get()))
+                        return new LiveOutput{std::move(engine), driver};
                 }
                 return nullptr;
             },
-            [engine = engine_](void* driver) {
+            [](void* output) {
                 // Waits for the audio thread, which takes the engine's lock:
                 // never called with that lock held.
-                fl->delete_fluid_audio_driver(static_cast<fluid_audio_driver_t*>(driver));
+                std::unique_ptr<LiveOutput> live(static_cast<LiveOutput*>(output));
+                if (live->driver)
+                    live->engine->fl->delete_fluid_audio_driver(live->driver);
             });
     return true;
 }
 
-void FluidMediaInterface::Close()
+// Stops the sound at once and lets the synth go: the output's thread frees
+// it once its driver is closed, or this thread now when there is none.
+void FluidMediaInterface::ReleaseSynth()
 {
-    if (engine_) {
+    if (!engine_)
+        return;
+    {
         std::lock_guard guard(engine_->lock);
         engine_->StopLocked();
         engine_->notify = nullptr;
     }
+    if (output_)
+        output_->Want(false);
+    source_->Set(nullptr);
+    engine_.reset();
+    callback_ = nullptr;
+}
+
+void FluidMediaInterface::Stop()
+{
+    // A stop keeps the place in the piece: a Play goes on from there.
+    stopped_ = true;
+    if (engine_) {
+        std::lock_guard guard(engine_->lock);
+        engine_->StopLocked();
+    }
+    // Nothing renders while nothing plays.
+    if (output_)
+        output_->Want(false);
+}
+
+void FluidMediaInterface::SeekToStart()
+{
+    // Stopped and back at the start, the synth holds nothing a new one
+    // would not: let it go. (While the piece plays, this is its loop, and
+    // the synth stays.)
+    if (stopped_) {
+        ReleaseSynth();
+        return;
+    }
+    if (engine_) {
+        std::lock_guard guard(engine_->lock);
+        engine_->StopLocked();
+        engine_->DeletePlayerLocked();
+    }
+}
+
+void FluidMediaInterface::Close()
+{
+    ReleaseSynth();
     // Waits for the sound server no longer than AudioOutput::CloseWait; an
     // output thread held up past that keeps the engine alive until it ends.
     if (output_)
         output_->Shutdown(AudioOutput::CloseWait);
     output_.reset();
-    engine_.reset();
     midi_.clear();
     alias_.clear();
+    soundFontInUse_.clear();
     synthFailed_ = false;
-    callback_ = nullptr;
+    stopped_ = false;
 }
 
 void FluidMediaInterface::Play(QObject* callback)
 {
     if (!EnsureSynth())
         return;
+    stopped_ = false;
     {
         std::lock_guard guard(engine_->lock);
         if (!engine_->player && !engine_->NewPlayerLocked(midi_))
@@ -329,8 +439,8 @@ void FluidMediaInterface::Play(QObject* callback)
         ++engine_->generation;
         engine_->endSeen = false;
         engine_->muted = false;
-        if (fl->fluid_player_get_status(engine_->player) != FLUID_PLAYER_PLAYING)
-            fl->fluid_player_play(engine_->player);
+        if (engine_->fl->fluid_player_get_status(engine_->player) != FLUID_PLAYER_PLAYING)
+            engine_->fl->fluid_player_play(engine_->player);
     }
     if (output_)
         output_->Want(true);
@@ -344,7 +454,7 @@ void FluidMediaInterface::Render(float* left, float* right, int frames)
         return;
     }
     std::lock_guard guard(engine_->lock);
-    fl->fluid_synth_write_float(engine_->synth, frames, left, 0, 1, right, 0, 1);
+    engine_->fl->fluid_synth_write_float(engine_->synth, frames, left, 0, 1, right, 0, 1);
     if (engine_->muted) {
         std::fill(left, left + frames, 0.0f);
         std::fill(right, right + frames, 0.0f);

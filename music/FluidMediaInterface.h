@@ -16,6 +16,11 @@ namespace pelmora {
 // desktop's sound server (PulseAudio, which PipeWire also serves, then ALSA)
 // or, for tests and tools, offline through Render().
 //
+// The synth exists only while there is music to go on with: the first Play
+// brings it up, and a stop with a rewind (the piece switched off, or the
+// game over) frees it, with FluidSynth itself, so that a game without music
+// costs no more than one that never had any.
+//
 // The synth renders on FluidSynth's audio thread; every change to the synth
 // or its player happens under one lock that rendering also takes. The end of
 // the piece is seen on the audio thread and reported as an event on the
@@ -32,6 +37,10 @@ public:
         bool realtimeAudio = true;
         std::string soundFont; // empty: the system's General MIDI SoundFont
         double sampleRate = 44100.0;
+        // A SoundFont beside the music file with the file's name
+        // ("BGM.sf2" for "BGM.mid") is used instead whenever it holds
+        // every sound the file selects.
+        bool ownSoundFont = true;
     };
 
     // The most voices that sound at once: more than the game's own tune
@@ -47,7 +56,7 @@ public:
 
     // State, for the program's own checks and for tests.
     // Open: a playable file was opened under an alias. The synth itself
-    // comes up at the first Play (SynthReady).
+    // comes up at a Play and goes at a Stop (SynthReady).
     bool IsOpen() const { return !alias_.empty(); }
     bool SynthReady() const;
     // True while a live audio output renders (only while music plays).
@@ -55,6 +64,8 @@ public:
     double SampleRate() const { return options_.sampleRate; }
     // Voices sounding now.
     int ActiveVoices() const;
+    // The SoundFont the synth plays from; empty before the first Play.
+    const std::string& SoundFontInUse() const { return soundFontInUse_; }
 
     // Offline rendering, when there is no audio output: fills frames of
     // stereo audio. Notifications are posted as they would be live.
@@ -63,11 +74,15 @@ public:
     // The SoundFont used when none is named: the smallest General MIDI one
     // Debian installs, else whatever default-GM.sf2 points to.
     static std::string FindSoundFont();
+    // The SoundFont of the music file at path: beside it, with its name.
+    static std::string OwnSoundFont(const std::string& path);
 
     // The synth and everything the audio thread touches. Shared with the
     // audio output's thread, which may outlive this object when a sound
     // server hangs; see AudioOutput.
     struct Engine;
+    // What the audio output plays: the engine of the moment, if any.
+    struct OutputSource;
 
 protected:
     void customEvent(QEvent* event) override;
@@ -76,15 +91,24 @@ private:
     void Open(const std::string& path, const std::string& alias);
     void Close();
     void Play(QObject* callback);
+    void Stop();
+    void SeekToStart();
     bool EnsureSynth();
+    std::shared_ptr<Engine> NewEngine(const std::string& soundFont);
+    void ReleaseSynth();
+    std::vector<std::string> SoundFontsToTry();
 
     Options options_;
     std::string alias_;
     std::vector<unsigned char> midi_;
-    std::string soundFont_;
+    std::string fullSoundFont_;
+    std::string ownSoundFont_;
+    std::string soundFontInUse_;
     bool synthFailed_ = false;
+    bool stopped_ = false; // by a Stop, since the last Play
 
     std::shared_ptr<Engine> engine_;
+    std::shared_ptr<OutputSource> source_;
     std::unique_ptr<AudioOutput> output_;
     QPointer<QObject> callback_;
 };

@@ -38,6 +38,7 @@ public:
         }
         return false;
     }
+    const unsigned char* Here() const { return p_; }
     bool Skip(std::size_t n)
     {
         if (!Has(n))
@@ -51,7 +52,17 @@ private:
     const unsigned char* end_;
 };
 
-bool TrackIsWellFormed(Reader track)
+// What a walk through the tracks is told of their events.
+class EventSink {
+public:
+    virtual void Channel(unsigned status, unsigned first, unsigned second) = 0;
+    virtual void SystemExclusive(const unsigned char* data, std::size_t length) = 0;
+
+protected:
+    ~EventSink() = default;
+};
+
+bool TrackIsWellFormed(Reader track, EventSink* sink)
 {
     unsigned running = 0;
     while (!track.AtEnd()) {
@@ -72,8 +83,13 @@ bool TrackIsWellFormed(Reader track)
         }
         if (status == 0xF0 || status == 0xF7) {
             std::uint32_t length = 0;
-            if (!track.VarLen(&length) || !track.Skip(length))
+            if (!track.VarLen(&length))
                 return false;
+            const unsigned char* data = track.Here();
+            if (!track.Skip(length))
+                return false;
+            if (sink)
+                sink->SystemExclusive(data, length);
             continue;
         }
         int dataBytes = 0;
@@ -89,17 +105,25 @@ bool TrackIsWellFormed(Reader track)
         }
         const unsigned kind = status & 0xF0;
         int needed = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+        unsigned data[2] = {0, 0};
+        int got = 0;
+        if (dataBytes < 0)
+            data[got++] = track.Here()[-1];
         needed += dataBytes;
-        for (int i = 0; i < needed; ++i)
-            if (!track.Has(1) || (track.Byte() & 0x80))
+        for (int i = 0; i < needed; ++i) {
+            if (!track.Has(1) || (track.Here()[0] & 0x80))
                 return false;
+            data[got++] = track.Byte();
+        }
+        if (sink)
+            sink->Channel(status, data[0], data[1]);
     }
     return false; // no end-of-track
 }
 
-} // namespace
-
-bool IsPlayableMidi(const std::vector<unsigned char>& bytes)
+// Walks every track of a file, telling sink (when given) of each event;
+// false when the file is not one we can play (see IsPlayableMidi).
+bool WalkFile(const std::vector<unsigned char>& bytes, EventSink* sink)
 {
     const std::size_t size = bytes.size();
     if (size < 14)
@@ -128,13 +152,75 @@ bool IsPlayableMidi(const std::vector<unsigned char>& bytes)
         if (length > size - at)
             return false;
         if (id == 0x4D54726B /* MTrk */) {
-            if (!TrackIsWellFormed(Reader(bytes.data() + at, length)))
+            if (!TrackIsWellFormed(Reader(bytes.data() + at, length), sink))
                 return false;
             ++found;
         }
         at += length; // unknown chunks are skipped, as the format allows
     }
     return true;
+}
+
+// Follows what each channel can select; see PresetsUsed.
+class PresetCollector : public EventSink {
+public:
+    static constexpr unsigned DrumChannel = 9;
+
+    void Channel(unsigned status, unsigned first, unsigned second) override
+    {
+        const unsigned channel = status & 0x0F;
+        switch (status & 0xF0) {
+        case 0x90:
+            sounding_[channel] = true;
+            break;
+        case 0xB0:
+            // Bank select, coarse (0) or fine (32).
+            if ((first == 0 || first == 32) && (second != 0 || channel == DrumChannel))
+                followed_ = false;
+            break;
+        case 0xC0:
+            presets_.insert({channel == DrumChannel ? DrumBank : 0, static_cast<int>(first)});
+            break;
+        default:
+            break;
+        }
+    }
+
+    void SystemExclusive(const unsigned char* data, std::size_t length) override
+    {
+        // F0 7E <device> 09 01 F7: General MIDI System On.
+        const bool gmOn = length == 5 && data[0] == 0x7E && data[2] == 0x09 && data[3] == 0x01 && data[4] == 0xF7;
+        if (!gmOn)
+            followed_ = false;
+    }
+
+    std::optional<std::set<Preset>> Result() const
+    {
+        if (!followed_)
+            return std::nullopt;
+        std::set<Preset> presets = presets_;
+        for (unsigned channel = 0; channel < 16; ++channel)
+            if (sounding_[channel])
+                presets.insert({channel == DrumChannel ? DrumBank : 0, 0});
+        return presets;
+    }
+
+private:
+    std::set<Preset> presets_;
+    bool sounding_[16] = {};
+    bool followed_ = true;
+};
+
+} // namespace
+
+bool IsPlayableMidi(const std::vector<unsigned char>& bytes) { return WalkFile(bytes, nullptr); }
+
+std::optional<std::set<Preset>> PresetsUsed(const std::vector<unsigned char>& bytes)
+{
+    PresetCollector collector;
+    if (!WalkFile(bytes, &collector))
+        return std::nullopt;
+    return collector.Result();
 }
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>* bytes, std::size_t maxBytes)

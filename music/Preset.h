@@ -1,0 +1,18 @@
+#pragma once
+
+#include <compare>
+
+namespace pelmora {
+
+// A General MIDI sound as a synth selects it: a bank and a program. The
+// drums are bank 128, as in a SoundFont.
+struct Preset {
+    int bank = 0;
+    int program = 0;
+    auto operator<=>(const Preset&) const = default;
+};
+
+// The drum kits' bank in a SoundFont.
+constexpr int DrumBank = 128;
+
+} // namespace pelmora
