@@ -4,7 +4,10 @@
 #   start-up   process start until the first painted frame
 #   memory     resident after start-up, and with music playing (Pelmora)
 #   idle CPU   over 10 s with no game and no music
-# Several runs each; medians and the ratios game / bare window. Debian's
+#   music      F2 to the first sound the server plays; memory and CPU while
+#              it plays; memory a second after it is switched off
+# Several runs each, alternating; medians, the ratios game / bare window,
+# and each target beside its figure. Debian's
 # sgt-puzzles Same Game is measured too, as the lightest peer a player
 # might install instead.
 # Usage: bench/compare.sh [RUNS]     (after tools/build.sh build)
@@ -47,18 +50,19 @@ export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
 probe() { # name, probe options..., -- program
     local name=$1
     shift
-    for r in $(seq 1 "$runs"); do
-        rm -rf "$work/config" && mkdir -p "$work/config"
-        XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$build/bench/launch_probe" "$@" 2>/dev/null \
-            | sed "s/^/$name /" >> "$work/results"
-    done
+    rm -rf "$work/config" && mkdir -p "$work/config"
+    XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$build/bench/launch_probe" "$@" 2>/dev/null \
+        | sed "s/^/$name /" >> "$work/results"
 }
 
-probe bare --idle 10 -- "$build/bench/bare_window"
-probe pelmora --idle 10 --music 10 -- "$build/pelmora"
-if [ -x /usr/games/sgt-samegame ]; then
-    probe samegame --idle 10 -- /usr/games/sgt-samegame
-fi
+monitor="parec --device=null.monitor --raw --format=s16le --channels=1 --rate=44100 --latency-msec=5"
+for r in $(seq 1 "$runs"); do
+    probe bare --idle 10 -- "$build/bench/bare_window"
+    probe pelmora --idle 10 --music 10 --monitor "$monitor" -- "$build/pelmora"
+    if [ -x /usr/games/sgt-samegame ]; then
+        probe samegame --idle 10 -- /usr/games/sgt-samegame
+    fi
+done
 
 median() { # program, field
     grep "^$1 " "$work/results" | tr ' ' '\n' | sed -n "s/^$2=//p" | sort -g |
@@ -72,10 +76,21 @@ for f in first_frame_ms rss_kb idle_cpu_ms; do
     ratio=$(awk -v p="$p" -v b="$b" 'BEGIN { if (b > 0) printf "%.2f", p / b; else print "-" }')
     printf '%-28s %12s %12s %12s %10s\n' "$f" "$b" "$p" "$s" "$ratio"
 done
-b=$(median bare rss_kb)
-printf '%-28s %12s %12s %12s %10s\n' music_rss_kb "-" "$(median pelmora music_rss_kb)" "-" \
-    "$(awk -v p="$(median pelmora music_rss_kb)" -v b="$b" 'BEGIN { printf "+%.1f MB", (p - b) / 1024 }')"
-printf '%-28s %12s %12s %12s\n' music_cpu_pct "-" "$(median pelmora music_cpu_pct)" "-"
-printf '\nmemory over the bare window: %s MB without music, %s MB with music\n' \
-    "$(awk -v p="$(median pelmora rss_kb)" -v b="$b" 'BEGIN { printf "%.1f", (p - b) / 1024 }')" \
-    "$(awk -v p="$(median pelmora music_rss_kb)" -v b="$b" 'BEGIN { printf "%.1f", (p - b) / 1024 }')"
+b=$(median bare rss_kb) idle=$(median pelmora rss_kb)
+over() { awk -v p="$1" -v b="$2" 'BEGIN { printf "%.1f", (p - b) / 1024 }'; }
+printf '\nmemory over the bare window: %s MiB without music, %s MiB with music\n' \
+    "$(over "$idle" "$b")" "$(over "$(median pelmora music_rss_kb)" "$b")"
+
+target() { # what, figure, limit, unit
+    local verdict
+    verdict=$(awk -v f="$2" -v l="$3" 'BEGIN { print (f != "-" && f >= 0 && f <= l) ? "met" : "NOT MET" }')
+    printf '%-44s %10s %-6s (target: at most %s %s) %s\n' "$1" "$2" "$4" "$3" "$4" "$verdict"
+}
+printf '\ntargets\n'
+target "music playing, over the idle game" "$(over "$(median pelmora music_rss_kb)" "$idle")" 10 MiB
+target "music switched off 1 s before, over idle" "$(over "$(median pelmora off_rss_kb)" "$idle")" 2 MiB
+target "music CPU, live" "$(median pelmora music_cpu_pct)" 1.5 %
+target "first painted frame, pelmora / bare" \
+    "$(awk -v p="$(median pelmora first_frame_ms)" -v b="$(median bare first_frame_ms)" 'BEGIN { printf "%.3f", p / b }')" 1.05 x
+target "idle CPU over 10 s" "$(median pelmora idle_cpu_ms)" 0 ms
+target "F2 to the first sound" "$(median pelmora f2_to_sound_ms)" 150 ms

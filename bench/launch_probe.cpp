@@ -2,15 +2,21 @@
 // would feel it: the time from process start until its window shows its
 // first painted frame, its resident memory once started, the CPU time it
 // uses sitting idle, and optionally (--music) the same after pressing F2,
-// which starts a game and its music.
+// which starts a game and its music: the time until the first sound reaches
+// the sound server's monitor (when --monitor names a command that writes
+// what the server plays as raw 16-bit samples), then, after switching the
+// music off through its menu (Alt+G, S, Return), the memory a second later.
 //
-// Usage: launch_probe [--idle SECONDS] [--music SECONDS] -- PROGRAM [ARGS...]
+// Usage: launch_probe [--idle SECONDS] [--music SECONDS] [--monitor COMMAND]
+//                     -- PROGRAM [ARGS...]
 // Prints one line of name=value pairs.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -91,17 +97,89 @@ bool Painted(Display* d, Window w)
     return true;
 }
 
+void PressKeys(Display* d, std::initializer_list<const char*> held, const char* key)
+{
+    for (const char* k : held)
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, XStringToKeysym(k)), True, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(key));
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    for (const char* k : held)
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, XStringToKeysym(k)), False, CurrentTime);
+    XSync(d, False);
+}
+
+// Reads what the sound server plays and notes when the first sample that
+// is not silence arrives.
+class Monitor {
+public:
+    explicit Monitor(const std::string& command)
+    {
+        if (command.empty())
+            return;
+        pipe_ = popen(command.c_str(), "r");
+        if (pipe_)
+            reader_ = std::thread([this] { Read(); });
+    }
+    ~Monitor()
+    {
+        if (!pipe_)
+            return;
+        // The reader ends when the monitor does, with this program.
+        stop_ = true;
+        reader_.detach();
+    }
+    // Ms from since to the first sound after it; -1 if none within bound.
+    double FirstSoundAfter(Clock::time_point since, std::chrono::seconds bound)
+    {
+        if (!pipe_)
+            return -1;
+        while (Clock::now() - since < bound) {
+            const auto heard = firstSound_.load();
+            if (heard != Clock::time_point{})
+                return std::chrono::duration<double, std::milli>(heard - since).count();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return -1;
+    }
+
+private:
+    void Read()
+    {
+        std::int16_t samples[256];
+        while (!stop_) {
+            const std::size_t n = std::fread(samples, sizeof samples[0], 256, pipe_);
+            if (n == 0)
+                break;
+            for (std::size_t i = 0; i < n; ++i)
+                if (samples[i] > 64 || samples[i] < -64) {
+                    auto none = Clock::time_point{};
+                    firstSound_.compare_exchange_strong(none, Clock::now());
+                    break;
+                }
+        }
+    }
+
+    FILE* pipe_ = nullptr;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::atomic<Clock::time_point> firstSound_{};
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     double idleSeconds = 10, musicSeconds = 0;
+    std::string monitorCommand;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (!std::strcmp(argv[i], "--idle") && i + 1 < argc)
             idleSeconds = std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--music") && i + 1 < argc)
             musicSeconds = std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--monitor") && i + 1 < argc)
+            monitorCommand = argv[++i];
     }
     if (i + 1 >= argc) {
         std::fprintf(stderr, "usage: %s [--idle S] [--music S] -- PROGRAM [ARGS...]\n", argv[0]);
@@ -138,16 +216,26 @@ int main(int argc, char** argv)
     std::printf("first_frame_ms=%.1f rss_kb=%ld idle_cpu_ms=%.0f", firstFrameMs, rss, idleCpu);
 
     if (musicSeconds > 0 && w) {
+        Monitor monitor(monitorCommand);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the monitor connects
         XSetInputFocus(d, w, RevertToParent, CurrentTime);
-        const KeyCode f2 = XKeysymToKeycode(d, XStringToKeysym("F2"));
-        XTestFakeKeyEvent(d, f2, True, CurrentTime);
-        XTestFakeKeyEvent(d, f2, False, CurrentTime);
-        XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const auto pressed = Clock::now();
+        PressKeys(d, {}, "F2");
+        const double firstSound = monitor.FirstSoundAfter(pressed, std::chrono::seconds(2));
+        std::this_thread::sleep_until(pressed + std::chrono::seconds(2));
         const double c0 = CpuMs(child);
         std::this_thread::sleep_for(std::chrono::duration<double>(musicSeconds));
         const double c1 = CpuMs(child);
-        std::printf(" music_rss_kb=%ld music_cpu_pct=%.2f", ResidentKb(child), (c1 - c0) / (musicSeconds * 10.0));
+        std::printf(" f2_to_sound_ms=%.1f music_rss_kb=%ld music_cpu_pct=%.2f", firstSound, ResidentKb(child),
+                    (c1 - c0) / (musicSeconds * 10.0));
+        // ゲーム (Alt+G), 各種設定 (S), its first item: the music switch.
+        PressKeys(d, {"Alt_L"}, "g");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        PressKeys(d, {}, "s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        PressKeys(d, {}, "Return");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::printf(" off_rss_kb=%ld", ResidentKb(child));
     }
     std::printf("\n");
     kill(child, SIGTERM);
