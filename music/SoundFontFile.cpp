@@ -30,7 +30,7 @@ constexpr unsigned InstrumentGenerator = 41; // a preset zone's instrument
 constexpr unsigned SampleIdGenerator = 53;   // an instrument zone's sample
 constexpr unsigned RomSample = 0x8000;
 constexpr unsigned LinkedSampleTypes = 2 | 4 | 8; // right, left, linked
-// Zero points after every sample, as the format asks.
+// Points after every sample: the format asks for at least 46 (zeros).
 constexpr std::size_t SampleGuardPoints = 46;
 
 std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
@@ -328,8 +328,8 @@ private:
         Append(&out->modulators, modulators.Terminal(), ModulatorSize);
     }
 
-    // Each kept sample's points, then the guard points; its header moved
-    // to where its points now start, loops kept at the same offsets.
+    // Each kept sample's points and the guard points after it; its header
+    // moved to where its points now start, loops at the same offsets.
     bool CopySamples(const std::map<std::size_t, std::size_t>& keep, std::vector<unsigned char>* smpl,
                      std::vector<unsigned char>* sm24, std::vector<unsigned char>* shdr) const
     {
@@ -354,11 +354,15 @@ private:
                 Put16(header + 42, link == keep.end() ? 0 : static_cast<std::uint32_t>(link->second));
             }
             Append(shdr, header, SampleHeaderSize);
-            smpl->insert(smpl->end(), in_.smpl.data + 2 * start, in_.smpl.data + 2 * end);
-            smpl->insert(smpl->end(), 2 * SampleGuardPoints, 0);
+            // The synth reads a little past a sample's end: what follows it
+            // is copied too, as it was, so that it plays exactly the same.
+            const std::size_t copied = std::min<std::size_t>(end + SampleGuardPoints, points) - start;
+            smpl->insert(smpl->end(), in_.smpl.data + 2 * start, in_.smpl.data + 2 * (start + copied));
+            smpl->insert(smpl->end(), 2 * (end + SampleGuardPoints - start - copied), 0);
             if (in_.sm24.data) {
-                sm24->insert(sm24->end(), in_.sm24.data + start, in_.sm24.data + end);
-                sm24->insert(sm24->end(), SampleGuardPoints, 0);
+                const std::size_t low = std::min<std::size_t>(end + SampleGuardPoints, in_.sm24.size) - start;
+                sm24->insert(sm24->end(), in_.sm24.data + start, in_.sm24.data + start + low);
+                sm24->insert(sm24->end(), end + SampleGuardPoints - start - low, 0);
             }
         }
         Append(shdr, in_.shdr.Terminal(), SampleHeaderSize);
