@@ -11,7 +11,7 @@ game=
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for f in games/pelmora lib/pelmora/pelmora lib/pelmora/BGM.mid \
+for f in games/pelmora lib/pelmora/pelmora lib/pelmora/BGM.mid lib/pelmora/BGM.sf2 \
          share/applications/org.orvane.Pelmora.desktop \
          share/metainfo/org.orvane.Pelmora.metainfo.xml \
          share/icons/hicolor/16x16/apps/org.orvane.Pelmora.png \

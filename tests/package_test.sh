@@ -35,6 +35,7 @@ sort >"$tmp/expected" <<LIST
 /usr/lib
 /usr/lib/pelmora
 /usr/lib/pelmora/BGM.mid
+/usr/lib/pelmora/BGM.sf2
 /usr/lib/pelmora/pelmora
 /usr/share
 /usr/share/applications
