@@ -89,7 +89,7 @@ play t a
     auto chance = [&](int percent) { return int(rng() % 100) < percent; };
     GameCore& core = window->core();
     int completed = 0, model = 0, chain = 0, colour = -1;
-    long rssAfter5 = 0, rssAfter50 = 0;
+    [[maybe_unused]] long rssAfter5 = 0, rssAfter50 = 0; // compared outside the sanitizer build
     std::vector<float> left(512), right(512);
 
 #if defined(__SANITIZE_ADDRESS__)
