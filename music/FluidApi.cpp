@@ -41,7 +41,8 @@ void NoteBaseline()
 
 // Some of what FluidSynth brings can never be unloaded: the sound server's
 // client libraries and GLib's type system mark themselves so, and they hold
-// on to libsndfile and its codecs; libinstpatch must stay (see below). None
+// on to libsndfile and its codecs; libinstpatch and ALSA must stay (see
+// below). None
 // of it runs while the music is off, so its pages that are the file's own,
 // unchanged, are handed back to the system; they come back from the file if
 // the music plays again. Pages the program changed stay as they are.
@@ -77,14 +78,19 @@ struct Loaded : Api {
     }
 };
 
-// libinstpatch registers its GObject types with GLib, which never forgets
-// them: once unloaded and loaded again, it waits forever for types it
-// cannot register twice. It is kept for the life of the program, whatever
-// becomes of FluidSynth.
-void KeepInstpatchLoaded()
+// Two of the libraries FluidSynth brings keep state that outlives any use
+// of them, and are kept for the life of the program, whatever becomes of
+// FluidSynth: libinstpatch registers its GObject types with GLib, which
+// never forgets them (loaded a second time, it waits forever for types it
+// cannot register twice); ALSA caches its parsed configuration in a global
+// that only it can free (unloaded, that memory would be lost at every load).
+void KeepStatefulLibrariesLoaded()
 {
     static std::once_flag once;
-    std::call_once(once, [] { dlopen("libinstpatch-1.0.so.2", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE); });
+    std::call_once(once, [] {
+        for (const char* name : {"libinstpatch-1.0.so.2", "libasound.so.2"})
+            dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    });
 }
 
 } // namespace
@@ -100,7 +106,7 @@ std::shared_ptr<const Api> Acquire()
         std::fprintf(stderr, "pelmora: music: FluidSynth could not be loaded; playing in silence\n");
         return nullptr;
     }
-    KeepInstpatchLoaded();
+    KeepStatefulLibrariesLoaded();
     bool complete = true;
 #define PELMORA_FLUID_RESOLVE(name)                                                                                   \
     api->name = reinterpret_cast<decltype(api->name)>(dlsym(api->library, #name));                                    \
