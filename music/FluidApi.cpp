@@ -41,11 +41,11 @@ void NoteBaseline()
 
 // Some of what FluidSynth brings can never be unloaded: the sound server's
 // client libraries and GLib's type system mark themselves so, and they hold
-// on to libsndfile and its codecs; libinstpatch and ALSA must stay (see
-// below). None
-// of it runs while the music is off, so its pages that are the file's own,
-// unchanged, are handed back to the system; they come back from the file if
-// the music plays again. Pages the program changed stay as they are.
+// on to libsndfile and its codecs; libinstpatch, and ALSA once used, must
+// stay (see below and KeepAlsaLoaded). None of it runs while the music is
+// off, so its pages that are the file's own, unchanged, are handed back to
+// the system; they come back from the file if the music plays again. Pages
+// the program changed stay as they are.
 void PageOutWhatStayed()
 {
     std::set<std::string> before;
@@ -78,22 +78,23 @@ struct Loaded : Api {
     }
 };
 
-// Two of the libraries FluidSynth brings keep state that outlives any use
-// of them, and are kept for the life of the program, whatever becomes of
-// FluidSynth: libinstpatch registers its GObject types with GLib, which
-// never forgets them (loaded a second time, it waits forever for types it
-// cannot register twice); ALSA caches its parsed configuration in a global
-// that only it can free (unloaded, that memory would be lost at every load).
-void KeepStatefulLibrariesLoaded()
+// libinstpatch registers its GObject types with GLib, which never forgets
+// them: loaded a second time, it waits forever for types it cannot register
+// twice. It is kept for the life of the program, whatever becomes of
+// FluidSynth.
+void KeepInstpatchLoaded()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        for (const char* name : {"libinstpatch-1.0.so.2", "libasound.so.2"})
-            dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    });
+    std::call_once(once, [] { dlopen("libinstpatch-1.0.so.2", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE); });
 }
 
 } // namespace
+
+void KeepAlsaLoaded()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE); });
+}
 
 std::shared_ptr<const Api> Acquire()
 {
@@ -106,7 +107,7 @@ std::shared_ptr<const Api> Acquire()
         std::fprintf(stderr, "pelmora: music: FluidSynth could not be loaded; playing in silence\n");
         return nullptr;
     }
-    KeepStatefulLibrariesLoaded();
+    KeepInstpatchLoaded();
     bool complete = true;
 #define PELMORA_FLUID_RESOLVE(name)                                                                                   \
     api->name = reinterpret_cast<decltype(api->name)>(dlsym(api->library, #name));                                    \

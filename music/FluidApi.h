@@ -34,4 +34,9 @@ struct Api {
 // then runs silent).
 std::shared_ptr<const Api> Acquire();
 
+// ALSA caches its parsed configuration in a global that only it frees:
+// once an ALSA device has been tried, ALSA must never be unloaded, or that
+// memory is lost at every load. Called before trying one.
+void KeepAlsaLoaded();
+
 } // namespace pelmora::fluid

@@ -16,6 +16,7 @@
 #include <malloc.h>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace pelmora {
@@ -347,6 +348,8 @@ bool FluidMediaInterface::EnsureSynth()
                 // two costs nothing noticeable when there is no sound at all.
                 const fluid::Api* fl = engine->fl.get();
                 for (const char* name : {"pulseaudio", "alsa"}) {
+                    if (name == std::string_view("alsa"))
+                        fluid::KeepAlsaLoaded();
                     fl->fluid_settings_setstr(engine->settings, "audio.driver", name);
                     if (fluid_audio_driver_t* driver
                         = fl->new_fluid_audio_driver2(engine->settings, &Engine::AudioCallback, engine.get()))
