@@ -3,6 +3,7 @@
 #include "AudioOutput.h"
 
 #include "MidiFile.h"
+#include "PulseOutput.h"
 #include "SoundFontFile.h"
 #include "SubClassModule.h"
 
@@ -16,7 +17,6 @@
 #include <malloc.h>
 #include <filesystem>
 #include <mutex>
-#include <string_view>
 #include <utility>
 
 namespace pelmora {
@@ -52,11 +52,9 @@ public:
     int generation;
 };
 
-// Background music needs no low latency, and on a sound server every block
-// handed over wakes two threads. Blocks of 8192 frames (0.19 s) wake them a
-// fifth as often as 2048 did, for the same sound; two of them keep the
-// buffer at 16384 frames, as before, where the device counts periods (ALSA).
-constexpr int PeriodSize = 8192;
+// For a sound card without a sound server (FluidSynth's ALSA driver):
+// background music needs no low latency, so large blocks, two of them.
+constexpr int PeriodSize = PulseOutput::BlockFrames;
 constexpr int Periods = 2;
 
 } // namespace
@@ -143,7 +141,16 @@ struct FluidMediaInterface::Engine {
         return FLUID_OK;
     }
 
-    // On the audio thread.
+    // On the output's thread: interleaved stereo.
+    void RenderInterleaved(float* out, int frames)
+    {
+        std::lock_guard guard(lock);
+        fl->fluid_synth_write_float(synth, frames, out, 0, 2, out, 1, 2);
+        if (muted)
+            std::fill(out, out + 2 * frames, 0.0f);
+    }
+
+    // On the audio thread of a FluidSynth driver.
     static int AudioCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[])
     {
         auto* self = static_cast<Engine*>(data);
@@ -174,10 +181,12 @@ struct FluidMediaInterface::OutputSource {
 
 namespace {
 
-// A live output: the driver and the engine it renders from, which it keeps
-// alive until the driver is gone. No driver: there was nothing to play.
+// A live output: our own stream to the sound server, or else FluidSynth's
+// ALSA driver, and the engine it renders from, which it keeps alive until
+// the output is gone. Neither: there was nothing to play.
 struct LiveOutput {
     std::shared_ptr<FluidMediaInterface::Engine> engine;
+    std::unique_ptr<PulseOutput> pulse;
     fluid_audio_driver_t* driver = nullptr;
 };
 
@@ -270,16 +279,16 @@ void FluidMediaInterface::Open(const std::string& path, const std::string& alias
     alias_ = alias;
 }
 
-// The music file's own SoundFont when it offers every preset the file
-// selects (any other would fall back to some other sound), then the whole
-// General MIDI SoundFont.
+// The music file's own SoundFont when it holds every preset the file
+// selects, for every key the file plays on it, then the whole General MIDI
+// SoundFont.
 std::vector<std::string> FluidMediaInterface::SoundFontsToTry()
 {
     std::vector<std::string> paths;
     if (!ownSoundFont_.empty()) {
-        const auto wanted = midi::PresetsUsed(midi_);
-        const auto offered = sf2::ReadPresets(ownSoundFont_);
-        if (wanted && offered && std::includes(offered->begin(), offered->end(), wanted->begin(), wanted->end()))
+        const auto wanted = midi::SoundsUsed(midi_);
+        const auto offered = sf2::ReadSounds(ownSoundFont_);
+        if (wanted && offered && sf2::Covers(*offered, *wanted))
             paths.push_back(ownSoundFont_);
     }
     if (!fullSoundFont_.empty())
@@ -340,27 +349,30 @@ bool FluidMediaInterface::EnsureSynth()
     source_->Set(engine_);
     if (options_.realtimeAudio && !output_)
         output_ = std::make_unique<AudioOutput>(
-            [source = source_]() -> void* {
+            [source = source_, rate = options_.sampleRate]() -> void* {
                 std::shared_ptr<Engine> engine = source->Get();
                 if (!engine)
                     return new LiveOutput{}; // stopped before it started
-                // Each driver fails at once when it has no device, so trying
-                // two costs nothing noticeable when there is no sound at all.
+                Engine* renderer = engine.get();
+                if (auto pulse = PulseOutput::Open(rate, [renderer](float* out, int frames) {
+                        renderer->RenderInterleaved(out, frames);
+                    }))
+                    return new LiveOutput{std::move(engine), std::move(pulse)};
+                // No sound server: the sound card itself. This fails at
+                // once when there is none either.
+                fluid::KeepAlsaLoaded();
                 const fluid::Api* fl = engine->fl.get();
-                for (const char* name : {"pulseaudio", "alsa"}) {
-                    if (name == std::string_view("alsa"))
-                        fluid::KeepAlsaLoaded();
-                    fl->fluid_settings_setstr(engine->settings, "audio.driver", name);
-                    if (fluid_audio_driver_t* driver
-                        = fl->new_fluid_audio_driver2(engine->settings, &Engine::AudioCallback, engine.get()))
-                        return new LiveOutput{std::move(engine), driver};
-                }
+                fl->fluid_settings_setstr(engine->settings, "audio.driver", "alsa");
+                if (fluid_audio_driver_t* driver
+                    = fl->new_fluid_audio_driver2(engine->settings, &Engine::AudioCallback, engine.get()))
+                    return new LiveOutput{std::move(engine), nullptr, driver};
                 return nullptr;
             },
             [](void* output) {
-                // Waits for the audio thread, which takes the engine's lock:
-                // never called with that lock held.
+                // Both wait for their audio thread, which takes the engine's
+                // lock: never called with that lock held.
                 std::unique_ptr<LiveOutput> live(static_cast<LiveOutput*>(output));
+                live->pulse.reset();
                 if (live->driver)
                     live->engine->fl->delete_fluid_audio_driver(live->driver);
             });

@@ -171,7 +171,7 @@ public:
         const unsigned channel = status & 0x0F;
         switch (status & 0xF0) {
         case 0x90:
-            sounding_[channel] = true;
+            keys_[channel].set(first);
             break;
         case 0xB0:
             // Bank select, coarse (0) or fine (32).
@@ -179,7 +179,7 @@ public:
                 followed_ = false;
             break;
         case 0xC0:
-            presets_.insert({channel == DrumChannel ? DrumBank : 0, static_cast<int>(first)});
+            programs_[channel].insert({channel == DrumChannel ? DrumBank : 0, static_cast<int>(first)});
             break;
         default:
             break;
@@ -194,20 +194,24 @@ public:
             followed_ = false;
     }
 
-    std::optional<std::set<Preset>> Result() const
+    std::optional<Sounds> Result() const
     {
         if (!followed_)
             return std::nullopt;
-        std::set<Preset> presets = presets_;
-        for (unsigned channel = 0; channel < 16; ++channel)
-            if (sounding_[channel])
+        Sounds sounds;
+        for (unsigned channel = 0; channel < 16; ++channel) {
+            std::set<Preset> presets = programs_[channel];
+            if (keys_[channel].any())
                 presets.insert({channel == DrumChannel ? DrumBank : 0, 0});
-        return presets;
+            for (const Preset& preset : presets)
+                sounds[preset] |= keys_[channel];
+        }
+        return sounds;
     }
 
 private:
-    std::set<Preset> presets_;
-    bool sounding_[16] = {};
+    std::set<Preset> programs_[16];
+    Keys keys_[16];
     bool followed_ = true;
 };
 
@@ -215,12 +219,23 @@ private:
 
 bool IsPlayableMidi(const std::vector<unsigned char>& bytes) { return WalkFile(bytes, nullptr); }
 
-std::optional<std::set<Preset>> PresetsUsed(const std::vector<unsigned char>& bytes)
+std::optional<Sounds> SoundsUsed(const std::vector<unsigned char>& bytes)
 {
     PresetCollector collector;
     if (!WalkFile(bytes, &collector))
         return std::nullopt;
     return collector.Result();
+}
+
+std::optional<std::set<Preset>> PresetsUsed(const std::vector<unsigned char>& bytes)
+{
+    const auto sounds = SoundsUsed(bytes);
+    if (!sounds)
+        return std::nullopt;
+    std::set<Preset> presets;
+    for (const auto& entry : *sounds)
+        presets.insert(entry.first);
+    return presets;
 }
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>* bytes, std::size_t maxBytes)

@@ -30,4 +30,8 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>* bytes, std::s
 // (which only resets the channels to where they start).
 std::optional<std::set<Preset>> PresetsUsed(const std::vector<unsigned char>& bytes);
 
+// The same presets, each with every key played on a channel that may hold
+// it.
+std::optional<Sounds> SoundsUsed(const std::vector<unsigned char>& bytes);
+
 } // namespace pelmora::midi

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bitset>
 #include <compare>
+#include <map>
 
 namespace pelmora {
 
@@ -14,5 +16,11 @@ struct Preset {
 
 // The drum kits' bank in a SoundFont.
 constexpr int DrumBank = 128;
+
+// MIDI keys, 0 to 127.
+using Keys = std::bitset<128>;
+
+// The presets a piece of music plays, each with the keys it plays on it.
+using Sounds = std::map<Preset, Keys>;
 
 } // namespace pelmora

@@ -1,10 +1,14 @@
 #include "SoundFontFile.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +30,7 @@ constexpr std::size_t SampleHeaderSize = 46; // shdr
 constexpr std::size_t PresetBagField = 24;
 constexpr std::size_t InstrumentBagField = 20;
 
+constexpr unsigned KeyRangeGenerator = 43;   // the keys a zone sounds on
 constexpr unsigned InstrumentGenerator = 41; // a preset zone's instrument
 constexpr unsigned SampleIdGenerator = 53;   // an instrument zone's sample
 constexpr unsigned RomSample = 0x8000;
@@ -153,33 +158,92 @@ bool Range(const Table& headers, std::size_t i, std::size_t field, const Table& 
     return *first <= *last && *last < items.count;
 }
 
+// A cut SoundFont says in its INFO comment which keys of each preset it
+// holds every zone of: "pelmora-keys 0:12=60,62;128:0=36".
+constexpr std::string_view CoveragePrefix = "pelmora-keys ";
+
+std::string WriteCoverage(const Sounds& sounds)
+{
+    std::string text(CoveragePrefix);
+    bool firstPreset = true;
+    for (const auto& [preset, keys] : sounds) {
+        text += (firstPreset ? "" : ";") + std::to_string(preset.bank) + ":" + std::to_string(preset.program) + "=";
+        firstPreset = false;
+        bool firstKey = true;
+        for (int key = 0; key < 128; ++key)
+            if (keys.test(key)) {
+                text += (firstKey ? "" : ",") + std::to_string(key);
+                firstKey = false;
+            }
+    }
+    return text;
+}
+
+// Nothing when text is not such a comment or is malformed.
+std::optional<Sounds> ParseCoverage(const std::string& text)
+{
+    if (text.compare(0, CoveragePrefix.size(), CoveragePrefix) != 0)
+        return std::nullopt;
+    Sounds sounds;
+    std::istringstream entries(text.substr(CoveragePrefix.size()));
+    std::string entry;
+    while (std::getline(entries, entry, ';')) {
+        int bank = -1, program = -1, used = 0;
+        if (std::sscanf(entry.c_str(), "%d:%d=%n", &bank, &program, &used) != 2 || used == 0 || bank < 0
+            || program < 0)
+            return std::nullopt;
+        Keys& keys = sounds[{bank, program}];
+        std::istringstream list(entry.substr(static_cast<std::size_t>(used)));
+        std::string key;
+        while (std::getline(list, key, ',')) {
+            char* end = nullptr;
+            const long k = std::strtol(key.c_str(), &end, 10);
+            if (key.empty() || *end != '\0' || k < 0 || k > 127)
+                return std::nullopt;
+            keys.set(static_cast<std::size_t>(k));
+        }
+    }
+    return sounds;
+}
+
 class Builder {
 public:
     explicit Builder(const Parsed& in) : in_(in) {}
 
-    std::optional<std::vector<unsigned char>> Build(const std::set<Preset>& keep, std::string* error)
+    std::optional<std::vector<unsigned char>> Build(const Sounds& keep, std::string* error)
     {
         std::vector<std::size_t> presets;
         std::set<Preset> found;
+        std::map<std::size_t, Keys> presetKeys;
         for (std::size_t i = 0; i + 1 < in_.phdr.count; ++i) {
             const Preset preset{U16(in_.phdr.At(i) + 22), U16(in_.phdr.At(i) + 20)};
-            if (keep.count(preset) && found.insert(preset).second)
+            if (keep.count(preset) && found.insert(preset).second) {
                 presets.push_back(i);
+                presetKeys[i] = keep.at(preset);
+            }
         }
-        for (const Preset& preset : keep)
-            if (!found.count(preset)) {
-                *error = "no preset " + std::to_string(preset.bank) + ":" + std::to_string(preset.program);
+        for (const auto& entry : keep)
+            if (!found.count(entry.first)) {
+                *error = "no preset " + std::to_string(entry.first.bank) + ":" + std::to_string(entry.first.program);
                 return std::nullopt;
             }
 
-        // What the kept presets use, in the file's order.
-        std::set<std::size_t> instruments, samples;
-        for (std::size_t p : presets)
-            if (!Uses(in_.phdr, p, PresetBagField, in_.pbag, in_.pgen, in_.pmod, InstrumentGenerator, in_.inst.count - 1,
-                      &instruments))
+        // What the kept presets use, in the file's order: every instrument
+        // they name, with the keys played through it, and within each
+        // instrument the zones that sound on one of those keys.
+        std::map<std::size_t, Keys> instruments;
+        std::set<std::size_t> samples;
+        for (std::size_t p : presets) {
+            std::set<std::size_t> named;
+            if (!Uses(in_.phdr, p, PresetBagField, in_.pbag, in_.pgen, in_.pmod, InstrumentGenerator,
+                      in_.inst.count - 1, nullptr, &named))
                 return Fail(error, "a preset zone is malformed");
-        for (std::size_t i : instruments)
-            if (!Uses(in_.inst, i, InstrumentBagField, in_.ibag, in_.igen, in_.imod, SampleIdGenerator, in_.shdr.count - 1, &samples))
+            for (std::size_t i : named)
+                instruments[i] |= presetKeys[p];
+        }
+        for (const auto& [i, keys] : instruments)
+            if (!Uses(in_.inst, i, InstrumentBagField, in_.ibag, in_.igen, in_.imod, SampleIdGenerator,
+                      in_.shdr.count - 1, &keys, &samples))
                 return Fail(error, "an instrument zone is malformed");
         for (std::set<std::size_t> added = samples; !added.empty();) {
             std::set<std::size_t> next;
@@ -195,8 +259,8 @@ public:
         }
 
         std::map<std::size_t, std::size_t> instrumentIndex, sampleIndex;
-        for (std::size_t i : instruments)
-            instrumentIndex.emplace(i, instrumentIndex.size());
+        for (const auto& entry : instruments)
+            instrumentIndex.emplace(entry.first, instrumentIndex.size());
         for (std::size_t s : samples)
             sampleIndex.emplace(s, sampleIndex.size());
 
@@ -206,10 +270,12 @@ public:
 
         Zones preset, instrument;
         for (std::size_t p : presets)
-            CopyHeader(in_.phdr, p, PresetBagField, in_.pbag, in_.pgen, in_.pmod, InstrumentGenerator, instrumentIndex, &preset);
+            CopyHeader(in_.phdr, p, PresetBagField, in_.pbag, in_.pgen, in_.pmod, InstrumentGenerator, nullptr,
+                       instrumentIndex, &preset);
         CopyTerminals(in_.phdr, PresetBagField, in_.pgen, in_.pmod, &preset);
-        for (std::size_t i : instruments)
-            CopyHeader(in_.inst, i, InstrumentBagField, in_.ibag, in_.igen, in_.imod, SampleIdGenerator, sampleIndex, &instrument);
+        for (const auto& [i, keys] : instruments)
+            CopyHeader(in_.inst, i, InstrumentBagField, in_.ibag, in_.igen, in_.imod, SampleIdGenerator, &keys,
+                       sampleIndex, &instrument);
         CopyTerminals(in_.inst, InstrumentBagField, in_.igen, in_.imod, &instrument);
 
         std::vector<unsigned char> sdta = {'s', 'd', 't', 'a'};
@@ -228,7 +294,7 @@ public:
         PutChunk(&pdta, "shdr", shdr);
 
         std::vector<unsigned char> form = {'s', 'f', 'b', 'k'};
-        PutChunk(&form, "LIST", Info());
+        PutChunk(&form, "LIST", Info(keep));
         PutChunk(&form, "LIST", sdta);
         PutChunk(&form, "LIST", pdta);
         std::vector<unsigned char> file;
@@ -258,12 +324,29 @@ private:
             out->push_back(0);
     }
 
-    // Collects what the zones of header i point to through generator oper.
-    // Also checks that every zone's generators and modulators lie within
-    // their tables, for the copy below.
+    // Whether zone b sounds on one of keys (null: on any key): a zone
+    // without a key range sounds on all of them.
+    static bool ZoneKept(const Table& bags, std::size_t b, const Table& generators, const Keys* keys)
+    {
+        if (!keys)
+            return true;
+        for (std::size_t g = U16(bags.At(b)); g < U16(bags.At(b + 1)); ++g)
+            if (U16(generators.At(g)) == KeyRangeGenerator) {
+                const unsigned low = generators.At(g)[2], high = std::min(127u, unsigned(generators.At(g)[3]));
+                for (unsigned key = low; key <= high; ++key)
+                    if (keys->test(key))
+                        return true;
+                return false;
+            }
+        return true;
+    }
+
+    // Collects what the kept zones of header i point to through generator
+    // oper. Also checks that every zone's generators and modulators lie
+    // within their tables, for the copy below.
     static bool Uses(const Table& headers, std::size_t i, std::size_t bagField, const Table& bags,
                      const Table& generators, const Table& modulators, unsigned oper, std::size_t limit,
-                     std::set<std::size_t>* used)
+                     const Keys* keys, std::set<std::size_t>* used)
     {
         std::size_t first, last;
         if (!Range(headers, i, bagField, bags, &first, &last))
@@ -272,6 +355,8 @@ private:
             std::size_t g0, g1, m0, m1;
             if (!Range(bags, b, 0, generators, &g0, &g1) || !Range(bags, b, 2, modulators, &m0, &m1))
                 return false;
+            if (!ZoneKept(bags, b, generators, keys))
+                continue;
             for (std::size_t g = g0; g < g1; ++g)
                 if (U16(generators.At(g)) == oper) {
                     const std::size_t target = U16(generators.At(g) + 2);
@@ -288,16 +373,18 @@ private:
         out->insert(out->end(), record, record + size);
     }
 
-    // Copies header i with its zones, renumbering the zones' indices and
-    // the generator that points into the next level down.
+    // Copies header i with its kept zones, renumbering the zones' indices
+    // and the generator that points into the next level down.
     static void CopyHeader(const Table& headers, std::size_t i, std::size_t bagField, const Table& bags,
-                           const Table& generators, const Table& modulators, unsigned oper,
+                           const Table& generators, const Table& modulators, unsigned oper, const Keys* keys,
                            const std::map<std::size_t, std::size_t>& renumber, Zones* out)
     {
         const std::size_t start = out->headers.size();
         Append(&out->headers, headers.At(i), headers.size);
         Put16(out->headers.data() + start + bagField, static_cast<std::uint32_t>(out->bags.size() / BagSize));
         for (std::size_t b = U16(headers.At(i) + bagField); b < U16(headers.At(i + 1) + bagField); ++b) {
+            if (!ZoneKept(bags, b, generators, keys))
+                continue;
             unsigned char bag[BagSize];
             Put16(bag, static_cast<std::uint32_t>(out->generators.size() / GeneratorSize));
             Put16(bag + 2, static_cast<std::uint32_t>(out->modulators.size() / ModulatorSize));
@@ -369,8 +456,9 @@ private:
         return true;
     }
 
-    // The INFO list as it was, its name marked as a part of the whole.
-    std::vector<unsigned char> Info() const
+    // The INFO list as it was, its name marked as a part of the whole, and
+    // its comment saying which keys of each preset it holds (see ReadSounds).
+    std::vector<unsigned char> Info(const Sounds& keep) const
     {
         std::vector<unsigned char> info = {'I', 'N', 'F', 'O'};
         std::vector<Chunk> children;
@@ -385,8 +473,15 @@ private:
                 if (data.size() & 1)
                     data.push_back(0);
             }
-            PutChunk(&info, child.id.c_str(), data);
+            if (child.id != "ICMT")
+                PutChunk(&info, child.id.c_str(), data);
         }
+        const std::string comment = WriteCoverage(keep);
+        std::vector<unsigned char> text(comment.begin(), comment.end());
+        text.push_back(0);
+        if (text.size() & 1)
+            text.push_back(0);
+        PutChunk(&info, "ICMT", text);
         return info;
     }
 
@@ -408,48 +503,67 @@ bool ReadAt(int fd, std::uint64_t offset, unsigned char* out, std::size_t size)
     return true;
 }
 
-// The preset headers of an open file: its pdta list's phdr table.
-std::optional<std::set<Preset>> ReadPresetTable(int fd, std::uint64_t fileSize)
+// Reads a sub-chunk of at most limit bytes; nothing when it is larger.
+std::optional<std::vector<unsigned char>> ReadChunk(int fd, std::uint64_t at, std::uint64_t size, std::uint64_t end,
+                                                    std::uint64_t limit)
+{
+    if (size > limit || at + size > end)
+        return std::nullopt;
+    std::vector<unsigned char> data(static_cast<std::size_t>(size));
+    if (!ReadAt(fd, at, data.data(), data.size()))
+        return std::nullopt;
+    return data;
+}
+
+// The presets of an open file (its pdta list's phdr table), with the keys
+// its INFO comment says it holds, or every key when it says nothing.
+std::optional<Sounds> ReadSoundTables(int fd, std::uint64_t fileSize)
 {
     unsigned char header[12];
     if (!ReadAt(fd, 0, header, 12) || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "sfbk", 4) != 0)
         return std::nullopt;
     const std::uint64_t end = std::min<std::uint64_t>(fileSize, 8 + static_cast<std::uint64_t>(U32(header + 4)));
+    std::optional<std::vector<unsigned char>> presetTable, comment;
     for (std::uint64_t at = 12; at + 12 <= end;) {
         unsigned char list[12];
         if (!ReadAt(fd, at, list, 12))
             return std::nullopt;
         const std::uint64_t size = U32(list + 4);
-        if (std::memcmp(list, "LIST", 4) == 0 && std::memcmp(list + 8, "pdta", 4) == 0) {
+        const bool info = std::memcmp(list + 8, "INFO", 4) == 0, pdta = std::memcmp(list + 8, "pdta", 4) == 0;
+        if (std::memcmp(list, "LIST", 4) == 0 && (info || pdta)) {
             const std::uint64_t listEnd = std::min(end, at + 8 + size);
             for (std::uint64_t child = at + 12; child + 8 <= listEnd;) {
                 unsigned char head[8];
                 if (!ReadAt(fd, child, head, 8))
                     return std::nullopt;
                 const std::uint64_t childSize = U32(head + 4);
-                if (std::memcmp(head, "phdr", 4) == 0) {
-                    if (childSize % PresetHeaderSize != 0 || childSize == 0 || child + 8 + childSize > listEnd)
-                        return std::nullopt;
-                    std::vector<unsigned char> table(static_cast<std::size_t>(childSize));
-                    if (!ReadAt(fd, child + 8, table.data(), table.size()))
-                        return std::nullopt;
-                    std::set<Preset> presets;
-                    for (std::size_t i = 0; i + PresetHeaderSize < table.size(); i += PresetHeaderSize)
-                        presets.insert({U16(&table[i + 22]), U16(&table[i + 20])});
-                    return presets;
-                }
+                if (pdta && std::memcmp(head, "phdr", 4) == 0)
+                    presetTable = ReadChunk(fd, child + 8, childSize, listEnd, 4u << 20);
+                if (info && std::memcmp(head, "ICMT", 4) == 0)
+                    comment = ReadChunk(fd, child + 8, childSize, listEnd, 64u << 10);
                 child += 8 + childSize + (childSize & 1);
             }
-            return std::nullopt;
         }
         at += 8 + size + (size & 1);
     }
-    return std::nullopt;
+    if (!presetTable || presetTable->empty() || presetTable->size() % PresetHeaderSize != 0)
+        return std::nullopt;
+    std::optional<Sounds> coverage;
+    if (comment)
+        coverage = ParseCoverage(std::string(reinterpret_cast<const char*>(comment->data()),
+                                             strnlen(reinterpret_cast<const char*>(comment->data()), comment->size())));
+    Sounds sounds;
+    const std::vector<unsigned char>& table = *presetTable;
+    for (std::size_t i = 0; i + PresetHeaderSize < table.size(); i += PresetHeaderSize) {
+        const Preset preset{U16(&table[i + 22]), U16(&table[i + 20])};
+        sounds[preset] = !coverage ? Keys().set() : coverage->count(preset) ? coverage->at(preset) : Keys();
+    }
+    return sounds;
 }
 
 } // namespace
 
-std::optional<std::set<Preset>> ReadPresets(const std::string& path)
+std::optional<Sounds> ReadSounds(const std::string& path)
 {
     int fd;
     do
@@ -458,15 +572,36 @@ std::optional<std::set<Preset>> ReadPresets(const std::string& path)
     if (fd < 0)
         return std::nullopt;
     struct stat st {};
-    std::optional<std::set<Preset>> presets;
+    std::optional<Sounds> sounds;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        presets = ReadPresetTable(fd, static_cast<std::uint64_t>(st.st_size));
+        sounds = ReadSoundTables(fd, static_cast<std::uint64_t>(st.st_size));
     ::close(fd);
+    return sounds;
+}
+
+std::optional<std::set<Preset>> ReadPresets(const std::string& path)
+{
+    const auto sounds = ReadSounds(path);
+    if (!sounds)
+        return std::nullopt;
+    std::set<Preset> presets;
+    for (const auto& entry : *sounds)
+        presets.insert(entry.first);
     return presets;
 }
 
+bool Covers(const Sounds& offered, const Sounds& wanted)
+{
+    for (const auto& [preset, keys] : wanted) {
+        const auto found = offered.find(preset);
+        if (found == offered.end() || (keys & ~found->second).any())
+            return false;
+    }
+    return true;
+}
+
 std::optional<std::vector<unsigned char>> Subset(const std::vector<unsigned char>& soundFont,
-                                                 const std::set<Preset>& keep, std::string* error)
+                                                 const Sounds& keep, std::string* error)
 {
     Parsed parsed;
     if (!Parse(soundFont, &parsed, error))

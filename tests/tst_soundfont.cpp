@@ -67,6 +67,22 @@ void WriteAll(const QString& path, const Bytes& bytes)
 
 std::set<Preset> TunePresets() { return {{0, 0}, {0, 12}, {0, 32}, {0, 48}, {DrumBank, 0}}; }
 
+Sounds EveryKey(const std::set<Preset>& presets)
+{
+    Sounds sounds;
+    for (const Preset& p : presets)
+        sounds[p].set();
+    return sounds;
+}
+
+Keys KeysOf(std::initializer_list<int> keys)
+{
+    Keys k;
+    for (int key : keys)
+        k.set(static_cast<std::size_t>(key));
+    return k;
+}
+
 FluidMediaInterface::Options Offline(bool own)
 {
     FluidMediaInterface::Options o;
@@ -125,6 +141,7 @@ private slots:
     void initTestCase();
     void presetsUsed_data();
     void presetsUsed();
+    void soundsUsedGivesEachPresetTheKeysOfItsChannels();
     void subsetHoldsExactlyTheAskedPresets();
     void subsetRefusesWhatItCannotCut_data();
     void subsetRefusesWhatItCannotCut();
@@ -184,21 +201,49 @@ void SoundFontTest::presetsUsed()
         QVERIFY(*found == *expected);
 }
 
+void SoundFontTest::soundsUsedGivesEachPresetTheKeysOfItsChannels()
+{
+    // Channel 0: the piano, then the violin, keys 60 and 62; channel 9:
+    // kit 0, key 36; channel 3: a program change and no notes.
+    const Bytes file = Smf({{0x90, 60, 100}, {0xC0, 40}, {0x90, 62, 100}, {0x99, 36, 100}, {0xC3, 73}});
+    const auto sounds = midi::SoundsUsed(file);
+    QVERIFY(sounds);
+    const Sounds expected = {{{0, 0}, KeysOf({60, 62})},
+                             {{0, 40}, KeysOf({60, 62})},
+                             {{0, 73}, Keys()},
+                             {{DrumBank, 0}, KeysOf({36})}};
+    QVERIFY(*sounds == expected);
+}
+
 void SoundFontTest::subsetHoldsExactlyTheAskedPresets()
 {
     QTemporaryDir dir;
     const Bytes whole = ReadAll(full_);
     const std::set<Preset> keep = {{0, 12}, {0, 40}, {DrumBank, 0}};
     std::string error;
-    const auto part = sf2::Subset(whole, keep, &error);
+    const auto part = sf2::Subset(whole, EveryKey(keep), &error);
     QVERIFY2(part, error.c_str());
     QVERIFY(part->size() < whole.size() / 2);
     WriteAll(dir.filePath("part.sf2"), *part);
-    const auto offered = sf2::ReadPresets(dir.filePath("part.sf2").toStdString());
+    const auto offered = sf2::ReadSounds(dir.filePath("part.sf2").toStdString());
     QVERIFY(offered);
-    QVERIFY(*offered == keep);
-    const auto all = sf2::ReadPresets(full_.toStdString());
-    QVERIFY(all && all->size() > 100 && std::includes(all->begin(), all->end(), keep.begin(), keep.end()));
+    QVERIFY(*offered == EveryKey(keep));
+    // A whole SoundFont holds every key of each of its presets.
+    const auto all = sf2::ReadSounds(full_.toStdString());
+    QVERIFY(all && all->size() > 100 && sf2::Covers(*all, EveryKey(keep)));
+
+    // Only some keys: fewer zones and samples, and the file says which.
+    const Sounds few = {{{0, 40}, KeysOf({60, 64})}, {{DrumBank, 0}, KeysOf({36, 38})}};
+    const auto smaller = sf2::Subset(whole, few, &error);
+    QVERIFY2(smaller, error.c_str());
+    QVERIFY(smaller->size() < part->size() / 2);
+    WriteAll(dir.filePath("few.sf2"), *smaller);
+    const auto fewOffered = sf2::ReadSounds(dir.filePath("few.sf2").toStdString());
+    QVERIFY(fewOffered && *fewOffered == few);
+    QVERIFY(sf2::Covers(*fewOffered, {{{0, 40}, KeysOf({64})}}));
+    QVERIFY(!sf2::Covers(*fewOffered, {{{0, 40}, KeysOf({64, 65})}}));
+    QVERIFY(!sf2::Covers(*fewOffered, {{{0, 41}, Keys()}}));
+
     // The build's own SoundFont has the tune's presets and nothing else.
     QVERIFY(sf2::ReadPresets((built_ + "/BGM.sf2").toStdString()) == TunePresets());
 }
@@ -218,10 +263,10 @@ void SoundFontTest::subsetRefusesWhatItCannotCut()
     QFETCH(QByteArray, soundFont);
     QFETCH(QString, why);
     std::string error;
-    QVERIFY(!sf2::Subset(Bytes(soundFont.begin(), soundFont.end()), {{0, 0}}, &error));
+    QVERIFY(!sf2::Subset(Bytes(soundFont.begin(), soundFont.end()), EveryKey({{0, 0}}), &error));
     QVERIFY2(QString::fromStdString(error).contains(why), error.c_str());
     // A preset the SoundFont lacks.
-    QVERIFY(!sf2::Subset(ReadAll(built_ + "/BGM.sf2"), {{0, 40}}, &error));
+    QVERIFY(!sf2::Subset(ReadAll(built_ + "/BGM.sf2"), EveryKey({{0, 40}}), &error));
     QCOMPARE(QString::fromStdString(error), QString("no preset 0:40"));
 }
 
@@ -259,7 +304,15 @@ play violin m m
 play brass m m
 play drums d d
 )");
+    // The tune's own marimba, on keys the tune never plays.
+    const Bytes lowMarimba = Compile(R"(
+tempo 120
+pattern m = c2/4 e2/4 g2/4 c3/4 |
+track marimba channel 0 program 12 volume 110 velocity 110
+play marimba m m
+)");
     QTest::newRow("the tune, its own SoundFont beside it") << bytes(tune) << bytes(own) << true;
+    QTest::newRow("the tune's marimba on keys it never plays") << bytes(lowMarimba) << bytes(own) << false;
     QTest::newRow("other presets, the tune's SoundFont beside it") << bytes(other) << bytes(own) << false;
     QTest::newRow("the tune, a broken SoundFont beside it") << bytes(tune) << QByteArray("RIFF\4\0\0\0sfbk", 12)
                                                             << false;

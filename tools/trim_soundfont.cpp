@@ -1,5 +1,6 @@
 // Writes the part of a General MIDI SoundFont that a MIDI file plays: only
-// the presets it selects, their instruments and samples, unchanged.
+// the presets it selects, within them the zones of the keys it plays, and
+// their samples, unchanged.
 // Usage: trim_soundfont SOUNDFONT.sf2 MUSIC.mid OUT.sf2
 
 #include "MidiFile.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "trim_soundfont: %s is not a playable MIDI file\n", argv[2]);
         return 1;
     }
-    const auto presets = midi::PresetsUsed(music);
+    const auto presets = midi::SoundsUsed(music);
     if (!presets) {
         std::fprintf(stderr, "trim_soundfont: %s selects sounds in ways that cannot be followed\n", argv[2]);
         return 1;

@@ -1,0 +1,98 @@
+#include "PulseOutput.h"
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace pelmora {
+
+struct PulseOutput::Api {
+    decltype(&::pa_simple_new) simpleNew = nullptr;
+    decltype(&::pa_simple_write) write = nullptr;
+    decltype(&::pa_simple_free) free = nullptr;
+    decltype(&::pa_strerror) error = nullptr;
+};
+
+namespace {
+
+// The client library's functions, from the copy FluidSynth's library has
+// loaded (it stays loaded for good once it is there); null without it.
+const PulseOutput::Api* LoadApi()
+{
+    static PulseOutput::Api api;
+    static const PulseOutput::Api* loaded = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* simple = dlopen("libpulse-simple.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        void* pulse = dlopen("libpulse.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        if (!simple || !pulse)
+            return;
+        api.simpleNew = reinterpret_cast<decltype(api.simpleNew)>(dlsym(simple, "pa_simple_new"));
+        api.write = reinterpret_cast<decltype(api.write)>(dlsym(simple, "pa_simple_write"));
+        api.free = reinterpret_cast<decltype(api.free)>(dlsym(simple, "pa_simple_free"));
+        api.error = reinterpret_cast<decltype(api.error)>(dlsym(pulse, "pa_strerror"));
+        if (api.simpleNew && api.write && api.free && api.error)
+            loaded = &api;
+    });
+    return loaded;
+}
+
+} // namespace
+
+std::unique_ptr<PulseOutput> PulseOutput::Open(double sampleRate, Render render)
+{
+    const Api* api = LoadApi();
+    if (!api)
+        return nullptr;
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_FLOAT32NE;
+    spec.channels = 2;
+    spec.rate = static_cast<uint32_t>(sampleRate);
+    const auto blockBytes = static_cast<uint32_t>(BlockFrames * 2 * sizeof(float));
+    pa_buffer_attr buffer{};
+    buffer.maxlength = static_cast<uint32_t>(-1);
+    buffer.tlength = 2 * blockBytes;
+    buffer.prebuf = blockBytes;
+    buffer.minreq = blockBytes;
+    buffer.fragsize = static_cast<uint32_t>(-1);
+    int error = 0;
+    pa_simple* stream = api->simpleNew(nullptr, "Pelmora", PA_STREAM_PLAYBACK, nullptr, "Music", &spec, nullptr,
+                                       &buffer, &error);
+    if (!stream) {
+        std::fprintf(stderr, "pelmora: music: no sound server: %s\n", api->error(error));
+        return nullptr;
+    }
+    return std::unique_ptr<PulseOutput>(new PulseOutput(*api, stream, std::move(render)));
+}
+
+PulseOutput::PulseOutput(const Api& api, pa_simple* stream, Render render)
+    : api_(api), stream_(stream), render_(std::move(render)), block_(2 * BlockFrames)
+{
+    thread_ = std::thread([this] { Run(); });
+}
+
+PulseOutput::~PulseOutput()
+{
+    stop_ = true;
+    thread_.join();
+    // Closing drops what the server still holds: the music stops at once.
+    api_.free(stream_);
+}
+
+void PulseOutput::Run()
+{
+    while (!stop_) {
+        render_(block_.data(), BlockFrames);
+        int error = 0;
+        if (api_.write(stream_, block_.data(), block_.size() * sizeof(float), &error) < 0) {
+            std::fprintf(stderr, "pelmora: music: the sound server went away: %s\n", api_.error(error));
+            return;
+        }
+    }
+}
+
+} // namespace pelmora
