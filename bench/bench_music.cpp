@@ -4,6 +4,7 @@
 #include "BgmPlayer.h"
 #include "DenseMidi.h"
 #include "FluidMediaInterface.h"
+#include "SubClassModule.h"
 
 #include <QTemporaryDir>
 
@@ -11,7 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <string>
 #include <vector>
 
 using namespace pelmora;
@@ -87,6 +90,47 @@ static void BM_RenderDensestFileTenSeconds(benchmark::State& state)
             media.Render(left.data(), right.data(), 2048);
 }
 BENCHMARK(BM_RenderDensestFileTenSeconds)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Thirty minutes of the game's tune, looping through a hooked window as in
+// the game: the resident memory it gains after the first minute (counter
+// rss_growth_kb) should be nothing.
+static long ResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+static void BM_ThirtyMinutesOfMusicMemory(benchmark::State& state)
+{
+    FluidMediaInterface media(Offline());
+    SubClassModule hook(media);
+    QObject window;
+    hook.HookWindow(&window);
+    BgmPlayer player(media, &hook);
+    player.Open(PELMORA_BUILD_DIR);
+    player.Play();
+    std::vector<float> left(2048), right(2048);
+    const int blocksPerMinute = 60 * static_cast<int>(media.SampleRate()) / 2048;
+    auto play = [&](int minutes) {
+        for (int i = 0; i < minutes * blocksPerMinute; ++i) {
+            media.Render(left.data(), right.data(), 2048);
+            QCoreApplication::sendPostedEvents();
+        }
+    };
+    long before = 0, after = 0;
+    for (auto _ : state) {
+        play(1);
+        before = ResidentKb();
+        play(29);
+        after = ResidentKb();
+    }
+    state.counters["rss_growth_kb"] = static_cast<double>(after - before);
+}
+BENCHMARK(BM_ThirtyMinutesOfMusicMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -71,7 +71,7 @@ median() { # program, field
 
 printf '%s runs each, medians\n\n' "$runs"
 printf '%-28s %12s %12s %12s %10s\n' metric "bare window" pelmora samegame "pelmora/bare"
-for f in first_frame_ms rss_kb idle_cpu_ms; do
+for f in first_frame_ms rss_kb idle_cpu_ms idle_wakeups; do
     b=$(median bare $f) p=$(median pelmora $f) s=$(median samegame $f)
     ratio=$(awk -v p="$p" -v b="$b" 'BEGIN { if (b > 0) printf "%.2f", p / b; else print "-" }')
     printf '%-28s %12s %12s %12s %10s\n' "$f" "$b" "$p" "$s" "$ratio"
@@ -93,4 +93,5 @@ target "music CPU, live" "$(median pelmora music_cpu_pct)" 1.5 %
 target "first painted frame, pelmora / bare" \
     "$(awk -v p="$(median pelmora first_frame_ms)" -v b="$(median bare first_frame_ms)" 'BEGIN { printf "%.3f", p / b }')" 1.05 x
 target "idle CPU over 10 s" "$(median pelmora idle_cpu_ms)" 0 ms
+target "wakeups while idle, over 10 s" "$(median pelmora idle_wakeups)" 0 ""
 target "F2 to the first sound" "$(median pelmora f2_to_sound_ms)" 150 ms

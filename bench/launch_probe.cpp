@@ -1,7 +1,7 @@
 // Starts a program on the X display in $DISPLAY and measures it as a player
 // would feel it: the time from process start until its window shows its
 // first painted frame, its resident memory once started, the CPU time it
-// uses sitting idle, and optionally (--music) the same after pressing F2,
+// uses sitting idle and how often its threads wake up meanwhile, and optionally (--music) the same after pressing F2,
 // which starts a game and its music: the time until the first sound reaches
 // the sound server's monitor (when --monitor names a command that writes
 // what the server plays as raw 16-bit samples), then, after switching the
@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -59,6 +60,26 @@ double CpuMs(pid_t pid)
             stime = std::atof(field.c_str());
     }
     return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Context switches of all the process's threads: how often it woke up.
+long Wakeups(pid_t pid)
+{
+    long total = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream status(tasks + "/" + entry->d_name + "/status");
+            std::string line;
+            while (std::getline(status, line))
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                    total += std::atol(line.c_str() + line.find(':') + 1);
+        }
+        closedir(dir);
+    }
+    return total;
 }
 
 Window FindMapped(Display* d)
@@ -211,9 +232,12 @@ int main(int argc, char** argv)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long rss = ResidentKb(child);
     const double cpu0 = CpuMs(child);
+    const long wakeups0 = Wakeups(child);
     std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
     const double idleCpu = CpuMs(child) - cpu0;
-    std::printf("first_frame_ms=%.1f rss_kb=%ld idle_cpu_ms=%.0f", firstFrameMs, rss, idleCpu);
+    const long idleWakeups = Wakeups(child) - wakeups0;
+    std::printf("first_frame_ms=%.1f rss_kb=%ld idle_cpu_ms=%.0f idle_wakeups=%ld", firstFrameMs, rss, idleCpu,
+                idleWakeups);
 
     if (musicSeconds > 0 && w) {
         Monitor monitor(monitorCommand);
