@@ -12,16 +12,18 @@
 namespace pelmora {
 
 // The media layer on FluidSynth: one device, opened from a Standard MIDI
-// File under an alias, rendered with a General MIDI SoundFont, either to the
-// desktop's sound server (PulseAudio, which PipeWire also serves, then ALSA)
-// or, for tests and tools, offline through Render().
+// File under an alias, rendered with a General MIDI SoundFont (the music's
+// own cut one when it holds everything the file plays), either to the
+// desktop's sound server (our own PulseAudio stream, which PipeWire also
+// serves; else FluidSynth's ALSA driver) or, for tests and tools, offline
+// through Render().
 //
 // The synth exists only while there is music to go on with: the first Play
 // brings it up, and a stop with a rewind (the piece switched off, or the
 // game over) frees it, with FluidSynth itself, so that a game without music
 // costs no more than one that never had any.
 //
-// The synth renders on FluidSynth's audio thread; every change to the synth
+// The synth renders on the output's audio thread; every change to the synth
 // or its player happens under one lock that rendering also takes. The end of
 // the piece is seen on the audio thread and reported as an event on the
 // user-interface thread, never as a call into Qt from the audio thread. The
