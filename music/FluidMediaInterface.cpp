@@ -281,10 +281,13 @@ void FluidMediaInterface::Open(const std::string& path, const std::string& alias
 
 // The music file's own SoundFont when it holds every preset the file
 // selects, for every key the file plays on it, then the whole General MIDI
-// SoundFont.
-std::vector<std::string> FluidMediaInterface::SoundFontsToTry()
+// SoundFont. Worked out once per Open, at the first Play: every new game
+// brings the synth up again, and the opened file does not change.
+const std::vector<std::string>& FluidMediaInterface::SoundFontsToTry()
 {
-    std::vector<std::string> paths;
+    if (soundFontsToTry_)
+        return *soundFontsToTry_;
+    std::vector<std::string>& paths = soundFontsToTry_.emplace();
     if (!ownSoundFont_.empty()) {
         const auto wanted = midi::SoundsUsed(midi_);
         const auto offered = sf2::ReadSounds(ownSoundFont_);
@@ -436,6 +439,7 @@ void FluidMediaInterface::Close()
     output_.reset();
     midi_.clear();
     alias_.clear();
+    soundFontsToTry_.reset();
     soundFontInUse_.clear();
     synthFailed_ = false;
     stopped_ = false;

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,13 +99,14 @@ private:
     bool EnsureSynth();
     std::shared_ptr<Engine> NewEngine(const std::string& soundFont);
     void ReleaseSynth();
-    std::vector<std::string> SoundFontsToTry();
+    const std::vector<std::string>& SoundFontsToTry();
 
     Options options_;
     std::string alias_;
     std::vector<unsigned char> midi_;
     std::string fullSoundFont_;
     std::string ownSoundFont_;
+    std::optional<std::vector<std::string>> soundFontsToTry_;
     std::string soundFontInUse_;
     bool synthFailed_ = false;
     bool stopped_ = false; // by a Stop, since the last Play

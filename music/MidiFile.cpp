@@ -232,10 +232,7 @@ std::optional<std::set<Preset>> PresetsUsed(const std::vector<unsigned char>& by
     const auto sounds = SoundsUsed(bytes);
     if (!sounds)
         return std::nullopt;
-    std::set<Preset> presets;
-    for (const auto& entry : *sounds)
-        presets.insert(entry.first);
-    return presets;
+    return PresetsOf(*sounds);
 }
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>* bytes, std::size_t maxBytes)

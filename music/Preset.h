@@ -3,6 +3,7 @@
 #include <bitset>
 #include <compare>
 #include <map>
+#include <set>
 
 namespace pelmora {
 
@@ -22,5 +23,13 @@ using Keys = std::bitset<128>;
 
 // The presets a piece of music plays, each with the keys it plays on it.
 using Sounds = std::map<Preset, Keys>;
+
+inline std::set<Preset> PresetsOf(const Sounds& sounds)
+{
+    std::set<Preset> presets;
+    for (const auto& entry : sounds)
+        presets.insert(entry.first);
+    return presets;
+}
 
 } // namespace pelmora

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <mutex>
+#include <tuple>
+#include <type_traits>
 
 namespace pelmora {
 
@@ -41,6 +43,15 @@ const PulseOutput::Api* LoadApi()
     return loaded;
 }
 
+// The sample format pa_simple_new takes, its sixth parameter.
+template <typename Function>
+struct StreamFormatOf;
+template <typename Result, typename... Parameters>
+struct StreamFormatOf<Result (*)(Parameters...)> {
+    using Type = std::remove_cv_t<std::remove_pointer_t<std::tuple_element_t<5, std::tuple<Parameters...>>>>;
+};
+using StreamFormat = StreamFormatOf<decltype(&::pa_simple_new)>::Type;
+
 } // namespace
 
 std::unique_ptr<PulseOutput> PulseOutput::Open(double sampleRate, Render render)
@@ -48,10 +59,10 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(double sampleRate, Render render)
     const Api* api = LoadApi();
     if (!api)
         return nullptr;
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32NE;
-    spec.channels = 2;
-    spec.rate = static_cast<uint32_t>(sampleRate);
+    StreamFormat format{};
+    format.format = PA_SAMPLE_FLOAT32NE;
+    format.channels = 2;
+    format.rate = static_cast<uint32_t>(sampleRate);
     const auto blockBytes = static_cast<uint32_t>(BlockFrames * 2 * sizeof(float));
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<uint32_t>(-1);
@@ -60,7 +71,7 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(double sampleRate, Render render)
     buffer.minreq = blockBytes;
     buffer.fragsize = static_cast<uint32_t>(-1);
     int error = 0;
-    pa_simple* stream = api->simpleNew(nullptr, "Pelmora", PA_STREAM_PLAYBACK, nullptr, "Music", &spec, nullptr,
+    pa_simple* stream = api->simpleNew(nullptr, "Pelmora", PA_STREAM_PLAYBACK, nullptr, "Music", &format, nullptr,
                                        &buffer, &error);
     if (!stream) {
         std::fprintf(stderr, "pelmora: music: no sound server: %s\n", api->error(error));

@@ -584,10 +584,7 @@ std::optional<std::set<Preset>> ReadPresets(const std::string& path)
     const auto sounds = ReadSounds(path);
     if (!sounds)
         return std::nullopt;
-    std::set<Preset> presets;
-    for (const auto& entry : *sounds)
-        presets.insert(entry.first);
-    return presets;
+    return PresetsOf(*sounds);
 }
 
 bool Covers(const Sounds& offered, const Sounds& wanted)
