@@ -186,8 +186,8 @@ void TarvikFrm::BuildElements()
     label1->setBuddy(ChainLbl);
 
     // The block sheet's own surface: hidden, sized by its picture, serving
-    // only as the source of every tile on screen.
-    blockSheet_ = artwork::RenderBlockSheet(devicePixelRatioF());
+    // only as the source of every tile on screen. Its picture is drawn once
+    // the settings say whether it carries the marks (Form_Load).
     PicSur = surface("PicSur", 4920, 4200, 3300, 510);
     PicSur->resize(artwork::SheetWidth + 4, artwork::SheetHeight + 4);
     PicSur->hide();
@@ -257,8 +257,7 @@ void TarvikFrm::Form_Load()
     storedFields_ = core_.GetStoredFields();
     storedSymbols_ = symbolsOn_;
     SymbolsMenu->setChecked(symbolsOn_);
-    if (symbolsOn_)
-        blockSheet_ = artwork::RenderBlockSheet(devicePixelRatioF(), true);
+    blockSheet_ = artwork::RenderBlockSheet(devicePixelRatioF(), symbolsOn_);
     // The board has the keyboard from the start; the cursor shows from the
     // first arrow key on.
     GamePic->client()->setFocus();
