@@ -22,6 +22,9 @@ public:
     // ago should be tried again at once rather than after a hold-off. Not a
     // command to the music itself; players without an output ignore it.
     virtual void RetryOutputNow() {}
+    // The player switched the music off: what playing it holds (the synth,
+    // its sounds) can go until the next Play. Also only a hint.
+    virtual void ReleaseUntilPlayed() {}
 };
 
 } // namespace pelmora

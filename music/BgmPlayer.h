@@ -25,6 +25,7 @@ public:
     void Stop() override;
     void Close() override;
     void RetryOutputNow() override;
+    void ReleaseUntilPlayed() override;
 
     // The file opened for a program folder: exactly one "/" before the name.
     static std::string MusicPath(const std::string& folder);

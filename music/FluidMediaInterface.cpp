@@ -403,7 +403,6 @@ void FluidMediaInterface::ReleaseSynth()
 void FluidMediaInterface::Stop()
 {
     // A stop keeps the place in the piece: a Play goes on from there.
-    stopped_ = true;
     if (engine_) {
         std::lock_guard guard(engine_->lock);
         engine_->StopLocked();
@@ -413,15 +412,10 @@ void FluidMediaInterface::Stop()
         output_->Want(false);
 }
 
+void FluidMediaInterface::ReleaseUntilPlayed() { ReleaseSynth(); }
+
 void FluidMediaInterface::SeekToStart()
 {
-    // Stopped and back at the start, the synth holds nothing a new one
-    // would not: let it go. (While the piece plays, this is its loop, and
-    // the synth stays.)
-    if (stopped_) {
-        ReleaseSynth();
-        return;
-    }
     if (engine_) {
         std::lock_guard guard(engine_->lock);
         engine_->StopLocked();
@@ -442,14 +436,12 @@ void FluidMediaInterface::Close()
     soundFontsToTry_.reset();
     soundFontInUse_.clear();
     synthFailed_ = false;
-    stopped_ = false;
 }
 
 void FluidMediaInterface::Play(QObject* callback)
 {
     if (!EnsureSynth())
         return;
-    stopped_ = false;
     {
         std::lock_guard guard(engine_->lock);
         if (!engine_->player && !engine_->NewPlayerLocked(midi_))

@@ -20,9 +20,11 @@ namespace pelmora {
 // through Render().
 //
 // The synth exists only while there is music to go on with: the first Play
-// brings it up, and a stop with a rewind (the piece switched off, or the
-// game over) frees it, with FluidSynth itself, so that a game without music
-// costs no more than one that never had any.
+// brings it up, and ReleaseUntilPlayed (the music switched off) frees it,
+// with FluidSynth itself, so that a game without music costs no more than
+// one that never had any. Between games it stays, silent and without an
+// audio output: bringing it up for every game would cost time, and
+// FluidSynth keeps a few kilobytes of every synth it ever made.
 //
 // The synth renders on the output's audio thread; every change to the synth
 // or its player happens under one lock that rendering also takes. The end of
@@ -56,6 +58,7 @@ public:
 
     void Send(const MediaCommand& command, QObject* callback) override;
     void RetryOutputNow() override;
+    void ReleaseUntilPlayed() override;
 
     // State, for the program's own checks and for tests.
     // Open: a playable file was opened under an alias. The synth itself
@@ -109,7 +112,6 @@ private:
     std::optional<std::vector<std::string>> soundFontsToTry_;
     std::string soundFontInUse_;
     bool synthFailed_ = false;
-    bool stopped_ = false; // by a Stop, since the last Play
 
     std::shared_ptr<Engine> engine_;
     std::shared_ptr<OutputSource> source_;

@@ -20,6 +20,9 @@ public:
     // The player asked for music: an audio output that failed a while ago
     // is tried again at the next play instead of after a hold-off.
     virtual void RetryOutputNow() {}
+    // No music for a while: stop and free what playing holds; the next Play
+    // starts the piece from its beginning.
+    virtual void ReleaseUntilPlayed() {}
 };
 
 // Posted to the callback object on the user-interface thread when a played

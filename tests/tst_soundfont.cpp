@@ -148,7 +148,7 @@ private slots:
     void theTuneSoundsTheSameFromItsOwnSoundFont();
     void otherMusicPlaysFromTheWholeSoundFont_data();
     void otherMusicPlaysFromTheWholeSoundFont();
-    void stoppingLetsTheSynthAndFluidSynthGo();
+    void switchingOffLetsTheSynthAndFluidSynthGo();
 
 private:
     QString built_; // the build folder: BGM.mid and BGM.sf2
@@ -345,7 +345,7 @@ void SoundFontTest::otherMusicPlaysFromTheWholeSoundFont()
     QVERIFY(beside.right == whole.right);
 }
 
-void SoundFontTest::stoppingLetsTheSynthAndFluidSynthGo()
+void SoundFontTest::switchingOffLetsTheSynthAndFluidSynthGo()
 {
     FluidMediaInterface media(Offline(true));
     BgmPlayer player(media, nullptr);
@@ -358,12 +358,16 @@ void SoundFontTest::stoppingLetsTheSynthAndFluidSynthGo()
         QVERIFY(FluidSynthMapped());
         media.Render(left.data(), right.data(), 4096);
         QVERIFY(Rms(left) > 0.01);
-        // A plain stop keeps the place in the piece, and the synth with it.
+        // A plain stop keeps the place in the piece, and the synth with it;
+        // so does the end of a game (stopped and rewound), for the next one.
         player.Stop();
         QVERIFY(media.SynthReady());
-        // Stopped and rewound (switched off, or the game over): all gone,
-        // and loaded again by the next Play.
         player.StopAndRewind();
+        QVERIFY(media.SynthReady());
+        QVERIFY(FluidSynthMapped());
+        // The music switched off: all gone, and loaded again by the next
+        // Play, which starts the piece from its beginning.
+        player.ReleaseUntilPlayed();
         QVERIFY(!media.SynthReady());
         QVERIFY(!FluidSynthMapped());
     }

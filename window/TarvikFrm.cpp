@@ -457,6 +457,8 @@ void TarvikFrm::ShowMusicCheck(bool on)
 {
     BGMMenu->setChecked(on);
     StoreChangedFields();
+    if (!on)
+        music_.ReleaseUntilPlayed(); // its memory goes back while it is off
 }
 
 // A stored value that changed is written at once, not only at the close:
