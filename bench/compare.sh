@@ -5,7 +5,8 @@
 #   memory     resident after start-up, and with music playing (Pelmora)
 #   idle CPU   over 10 s with no game and no music
 #   music      F2 to the first sound the server plays; memory and CPU while
-#              it plays; memory a second after it is switched off
+#              it plays; memory a second after it is switched off, over the
+#              idle game and over the game once it has opened its menus
 # Several runs each, alternating; medians, the ratios game / bare window,
 # and each target beside its figure. Debian's
 # sgt-puzzles Same Game is measured too, as the lightest peer a player
@@ -89,6 +90,8 @@ target() { # what, figure, limit, unit
 printf '\ntargets\n'
 target "music playing, over the idle game" "$(over "$(median pelmora music_rss_kb)" "$idle")" 10 MiB
 target "music switched off 1 s before, over idle" "$(over "$(median pelmora off_rss_kb)" "$idle")" 2 MiB
+printf '%-44s %10s %-6s (the same, over the game after it opened its menus)\n' "" \
+    "$(over "$(median pelmora off_rss_kb)" "$(median pelmora menu_rss_kb)")" MiB
 target "music CPU, live" "$(median pelmora music_cpu_pct)" 1.5 %
 target "first painted frame, pelmora / bare" \
     "$(awk -v p="$(median pelmora first_frame_ms)" -v b="$(median bare first_frame_ms)" 'BEGIN { printf "%.3f", p / b }')" 1.05 x

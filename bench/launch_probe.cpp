@@ -6,9 +6,16 @@
 // the sound server's monitor (when --monitor names a command that writes
 // what the server plays as raw 16-bit samples), then, after switching the
 // music off through its menu (Alt+G, S, Return), the memory a second later.
+// Before F2 the same menus are opened and closed once (menu_rss_kb), so that
+// the memory after switching off can also be set against a game that has
+// paid for its menus.
+//
+// With --smaps PREFIX, the program's /proc smaps are copied to PREFIX.idle,
+// PREFIX.menu and PREFIX.off where those memory figures are taken, to see
+// what makes them.
 //
 // Usage: launch_probe [--idle SECONDS] [--music SECONDS] [--monitor COMMAND]
-//                     -- PROGRAM [ARGS...]
+//                     [--smaps PREFIX] -- PROGRAM [ARGS...]
 // Prints one line of name=value pairs.
 
 #include <X11/Xlib.h>
@@ -33,6 +40,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+void CopySmaps(pid_t pid, const std::string& prefix, const char* when)
+{
+    if (prefix.empty())
+        return;
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::ofstream(prefix + "." + when) << smaps.rdbuf();
+}
 
 long ResidentKb(pid_t pid)
 {
@@ -192,7 +207,7 @@ private:
 int main(int argc, char** argv)
 {
     double idleSeconds = 10, musicSeconds = 0;
-    std::string monitorCommand;
+    std::string monitorCommand, smapsPrefix;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (!std::strcmp(argv[i], "--idle") && i + 1 < argc)
@@ -201,9 +216,12 @@ int main(int argc, char** argv)
             musicSeconds = std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--monitor") && i + 1 < argc)
             monitorCommand = argv[++i];
+        else if (!std::strcmp(argv[i], "--smaps") && i + 1 < argc)
+            smapsPrefix = argv[++i];
     }
     if (i + 1 >= argc) {
-        std::fprintf(stderr, "usage: %s [--idle S] [--music S] -- PROGRAM [ARGS...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--idle S] [--music S] [--monitor C] [--smaps P] -- PROGRAM [ARGS...]\n",
+                     argv[0]);
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -231,6 +249,7 @@ int main(int argc, char** argv)
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long rss = ResidentKb(child);
+    CopySmaps(child, smapsPrefix, "idle");
     const double cpu0 = CpuMs(child);
     const long wakeups0 = Wakeups(child);
     std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
@@ -240,6 +259,18 @@ int main(int argc, char** argv)
                 idleWakeups);
 
     if (musicSeconds > 0 && w) {
+        XSetInputFocus(d, w, RevertToParent, CurrentTime);
+        PressKeys(d, {"Alt_L"}, "g");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        PressKeys(d, {}, "s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        PressKeys(d, {}, "Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        PressKeys(d, {}, "Escape");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::printf(" menu_rss_kb=%ld", ResidentKb(child));
+        CopySmaps(child, smapsPrefix, "menu");
+
         Monitor monitor(monitorCommand);
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the monitor connects
         XSetInputFocus(d, w, RevertToParent, CurrentTime);
@@ -260,6 +291,7 @@ int main(int argc, char** argv)
         PressKeys(d, {}, "Return");
         std::this_thread::sleep_for(std::chrono::seconds(1));
         std::printf(" off_rss_kb=%ld", ResidentKb(child));
+        CopySmaps(child, smapsPrefix, "off");
     }
     std::printf("\n");
     kill(child, SIGTERM);
