@@ -98,6 +98,7 @@ private slots:
     void frozenSoundServerHoldsUpNothing_data();
     void frozenSoundServerHoldsUpNothing();
     void theMusicSwitchTriesAServerThatCameBackAtOnce();
+    void musicSwitchedOffAndOnPlaysAgain();
 
 private:
     // Starts the program (from program, default the built one) on display,
@@ -325,6 +326,36 @@ void FaultsTest::theMusicSwitchTriesAServerThatCameBackAtOnce()
     qInfo("music back %lld ms after the switch", clock.elapsed());
     ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
     QVERIFY(game.waitForFinished(5000));
+}
+
+void FaultsTest::musicSwitchedOffAndOnPlaysAgain()
+{
+    // Switched off, the music hands back what it loaded, down to the code
+    // pages of the sound server's libraries that stay loaded; switched on
+    // again, it plays through those same libraries, again and again.
+    PrivatePulseAudio pulse;
+    QVERIFY(pulse.Start());
+    QTemporaryDir config;
+    QProcess game;
+    Start(game, x11_.display(), config.path(), {}, pulse.Address());
+    const unsigned long window = x_.FindWindow("Pelmora", 5000);
+    QVERIFY(window);
+    x_.Focus(window);
+    QTest::qWait(200);
+    x_.Key("F2");
+    QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 5000);
+    for (int round = 0; round < 2; ++round) {
+        FlipMusicSwitch(); // off
+        QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 0, 3000);
+        FlipMusicSwitch(); // on
+        QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 3000);
+    }
+    QTest::qWait(500);
+    QCOMPARE(game.state(), QProcess::Running);
+    QCOMPARE(pulse.Streams(), 1);
+    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+    QVERIFY(game.waitForFinished(5000));
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
 }
 
 QTEST_GUILESS_MAIN(FaultsTest)
