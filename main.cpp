@@ -14,11 +14,19 @@
 
 #include <QApplication>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // One heap for every thread. Each thread that allocates otherwise gets
+    // an arena of its own, and what the music's threads leave at the top of
+    // theirs once the music is switched off stays resident for good
+    // (malloc_trim gives back only the main heap's top; measured: about
+    // 350 KB). Set before any thread starts.
+    mallopt(M_ARENA_MAX, 1);
     if (const int exitCode = pelmora::HandleCommandLine(argc, argv); exitCode >= 0)
         return exitCode;
     pelmora::ChoosePlatform();
