@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
-#include <sstream>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,28 +179,55 @@ std::string WriteCoverage(const Sounds& sounds)
     return text;
 }
 
+// The pieces of text between separators, empty ones included.
+std::vector<std::string_view> Split(std::string_view text, char separator)
+{
+    std::vector<std::string_view> pieces;
+    for (;;) {
+        const auto at = text.find(separator);
+        pieces.push_back(text.substr(0, at));
+        if (at == std::string_view::npos)
+            return pieces;
+        text.remove_prefix(at + 1);
+    }
+}
+
+// A whole number from first to last, nothing else.
+std::optional<int> Number(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 // Nothing when text is not such a comment or is malformed.
 std::optional<Sounds> ParseCoverage(const std::string& text)
 {
     if (text.compare(0, CoveragePrefix.size(), CoveragePrefix) != 0)
         return std::nullopt;
     Sounds sounds;
-    std::istringstream entries(text.substr(CoveragePrefix.size()));
-    std::string entry;
-    while (std::getline(entries, entry, ';')) {
-        int bank = -1, program = -1, used = 0;
-        if (std::sscanf(entry.c_str(), "%d:%d=%n", &bank, &program, &used) != 2 || used == 0 || bank < 0
-            || program < 0)
+    const std::string_view entries = std::string_view(text).substr(CoveragePrefix.size());
+    if (entries.empty())
+        return sounds;
+    for (const std::string_view entry : Split(entries, ';')) {
+        const auto colon = entry.find(':'), equals = entry.find('=');
+        if (colon == std::string_view::npos || equals == std::string_view::npos || equals < colon)
             return std::nullopt;
-        Keys& keys = sounds[{bank, program}];
-        std::istringstream list(entry.substr(static_cast<std::size_t>(used)));
-        std::string key;
-        while (std::getline(list, key, ',')) {
-            char* end = nullptr;
-            const long k = std::strtol(key.c_str(), &end, 10);
-            if (key.empty() || *end != '\0' || k < 0 || k > 127)
+        const auto bank = Number(entry.substr(0, colon));
+        const auto program = Number(entry.substr(colon + 1, equals - colon - 1));
+        if (!bank || !program || *bank < 0 || *program < 0)
+            return std::nullopt;
+        Keys& keys = sounds[{*bank, *program}];
+        const std::string_view list = entry.substr(equals + 1);
+        if (list.empty())
+            continue;
+        for (const std::string_view key : Split(list, ',')) {
+            const auto k = Number(key);
+            if (!k || *k < 0 || *k > 127)
                 return std::nullopt;
-            keys.set(static_cast<std::size_t>(k));
+            keys.set(static_cast<std::size_t>(*k));
         }
     }
     return sounds;
