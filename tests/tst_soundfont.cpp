@@ -22,6 +22,7 @@
 using namespace pelmora;
 
 Q_DECLARE_METATYPE(std::optional<std::set<Preset>>)
+Q_DECLARE_METATYPE(Sounds)
 
 namespace {
 
@@ -161,6 +162,8 @@ private slots:
     void presetsUsed();
     void soundsUsedGivesEachPresetTheKeysOfItsChannels();
     void subsetHoldsExactlyTheAskedPresets();
+    void keptKeysAreReadFromTheComment_data();
+    void keptKeysAreReadFromTheComment();
     void subsetRefusesWhatItCannotCut_data();
     void subsetRefusesWhatItCannotCut();
     void theTuneSoundsTheSameFromItsOwnSoundFont();
@@ -264,6 +267,52 @@ void SoundFontTest::subsetHoldsExactlyTheAskedPresets()
 
     // The build's own SoundFont has the tune's presets and nothing else.
     QVERIFY(sf2::ReadPresets((built_ + "/BGM.sf2").toStdString()) == TunePresets());
+}
+
+void SoundFontTest::keptKeysAreReadFromTheComment_data()
+{
+    // The build's SoundFont with its comment replaced. A comment that is
+    // not a well-formed record of kept keys says nothing: every preset of
+    // the file then counts as whole.
+    QTest::addColumn<QByteArray>("comment");
+    QTest::addColumn<Sounds>("expected");
+    Sounds whole;
+    for (const Preset& preset : TunePresets())
+        whole[preset].set();
+    Sounds some;
+    for (const Preset& preset : TunePresets())
+        some[preset] = Keys();
+    some[{0, 0}] = KeysOf({60});
+    some[{DrumBank, 0}] = KeysOf({36, 38});
+    QTest::newRow("another record; a preset with no keys")
+        << QByteArray("pelmora-keys 0:0=60;0:12=;128:0=36,38") << some;
+    QTest::newRow("no record") << QByteArray("made by hand") << whole;
+    QTest::newRow("a separator at the end") << QByteArray("pelmora-keys 0:0=60;") << whole;
+    QTest::newRow("an empty key") << QByteArray("pelmora-keys 0:0=60,,61") << whole;
+    QTest::newRow("a key out of range") << QByteArray("pelmora-keys 0:0=128") << whole;
+    QTest::newRow("a key that is no number") << QByteArray("pelmora-keys 0:0=6x") << whole;
+    QTest::newRow("no program") << QByteArray("pelmora-keys 0:=60") << whole;
+    QTest::newRow("a negative bank") << QByteArray("pelmora-keys -1:0=60") << whole;
+    QTest::newRow("no keys part") << QByteArray("pelmora-keys 0:0") << whole;
+}
+
+void SoundFontTest::keptKeysAreReadFromTheComment()
+{
+    QFETCH(QByteArray, comment);
+    QFETCH(Sounds, expected);
+    const Bytes built = ReadAll(built_ + "/BGM.sf2");
+    const QByteArray bytes(reinterpret_cast<const char*>(built.data()), qsizetype(built.size()));
+    const qsizetype at = bytes.indexOf("pelmora-keys ");
+    QVERIFY(at > 0);
+    const qsizetype length = bytes.indexOf('\0', at) - at;
+    QVERIFY(comment.size() <= length);
+    QByteArray changed = bytes;
+    changed.replace(at, length, comment + QByteArray(length - comment.size(), '\0'));
+    QTemporaryDir dir;
+    WriteAll(dir.filePath("BGM.sf2"), Bytes(changed.begin(), changed.end()));
+    const auto read = sf2::ReadSounds(dir.filePath("BGM.sf2").toStdString());
+    QVERIFY(read);
+    QVERIFY(*read == expected);
 }
 
 void SoundFontTest::subsetRefusesWhatItCannotCut_data()
