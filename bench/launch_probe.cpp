@@ -10,12 +10,15 @@
 // the memory after switching off can also be set against a game that has
 // paid for its menus.
 //
+// With --frame FILE, the window as it looks a second after its first painted
+// frame is written to FILE (PPM), to compare start-ups picture for picture.
+//
 // With --smaps PREFIX, the program's /proc smaps are copied to PREFIX.idle,
 // PREFIX.menu and PREFIX.off where those memory figures are taken, to see
 // what makes them.
 //
 // Usage: launch_probe [--idle SECONDS] [--music SECONDS] [--monitor COMMAND]
-//                     [--smaps PREFIX] -- PROGRAM [ARGS...]
+//                     [--smaps PREFIX] [--frame FILE] -- PROGRAM [ARGS...]
 // Prints one line of name=value pairs.
 
 #include <X11/Xlib.h>
@@ -133,6 +136,26 @@ bool Painted(Display* d, Window w)
     return true;
 }
 
+// The window's picture as a binary PPM file.
+void SaveFrame(Display* d, Window w, const std::string& path)
+{
+    XWindowAttributes a;
+    if (path.empty() || !XGetWindowAttributes(d, w, &a))
+        return;
+    XImage* image = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image)
+        return;
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << a.width << ' ' << a.height << "\n255\n";
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            out.put(char((pixel & image->red_mask) >> 16)).put(char((pixel & image->green_mask) >> 8));
+            out.put(char(pixel & image->blue_mask));
+        }
+    XDestroyImage(image);
+}
+
 void PressKeys(Display* d, std::initializer_list<const char*> held, const char* key)
 {
     for (const char* k : held)
@@ -207,7 +230,7 @@ private:
 int main(int argc, char** argv)
 {
     double idleSeconds = 10, musicSeconds = 0;
-    std::string monitorCommand, smapsPrefix;
+    std::string monitorCommand, smapsPrefix, framePath;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (!std::strcmp(argv[i], "--idle") && i + 1 < argc)
@@ -218,9 +241,11 @@ int main(int argc, char** argv)
             monitorCommand = argv[++i];
         else if (!std::strcmp(argv[i], "--smaps") && i + 1 < argc)
             smapsPrefix = argv[++i];
+        else if (!std::strcmp(argv[i], "--frame") && i + 1 < argc)
+            framePath = argv[++i];
     }
     if (i + 1 >= argc) {
-        std::fprintf(stderr, "usage: %s [--idle S] [--music S] [--monitor C] [--smaps P] -- PROGRAM [ARGS...]\n",
+        std::fprintf(stderr, "usage: %s [--idle S] [--music S] [--monitor C] [--smaps P] [--frame F] -- PROGRAM [ARGS...]\n",
                      argv[0]);
         return 2;
     }
@@ -250,6 +275,8 @@ int main(int argc, char** argv)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long rss = ResidentKb(child);
     CopySmaps(child, smapsPrefix, "idle");
+    if (w)
+        SaveFrame(d, w, framePath);
     const double cpu0 = CpuMs(child);
     const long wakeups0 = Wakeups(child);
     std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
