@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "FluidMediaInterface.h"
+#include "FontChoice.h"
 #include "WindowIcon.h"
 #include "MusicHook.h"
 #include "PlatformChoice.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("org.orvane.Pelmora"));
     QApplication::setWindowIcon(pelmora::WindowIcon());
     QFont ui = QApplication::font();
-    ui.setFamilies(pelmora::wtexts::UiFonts);
+    ui.setFamily(pelmora::FirstInstalledFamily(pelmora::wtexts::UiFonts));
     QApplication::setFont(ui);
 
     pelmora::FluidMediaInterface media;

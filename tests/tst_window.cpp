@@ -1,6 +1,7 @@
 // The real main window on the offscreen platform: layout, pixels, presses,
 // menus, dialogs and the falling chain caption.
 
+#include "FontChoice.h"
 #include "GameTexts.h"
 #include "Settings.h"
 #include "WindowFixture.h"
@@ -51,6 +52,8 @@ private slots:
     void layout();
     void windowIsFixedWithoutMaximise();
     void fontsAreInstalled();
+    void firstInstalledFamily_data();
+    void firstInstalledFamily();
     void dealShowsWholeTilesOverEarlierWhiteSquares();
     void clearedCellAndPreview();
     void pressPositions_data();
@@ -123,8 +126,11 @@ void WindowTest::windowIsFixedWithoutMaximise()
     QVERIFY(rig.window->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(rig.window->windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(rig.window->windowTitle(), QStringLiteral("Pelmora"));
-    // Labels show their texts in Comic Sans MS, or Comic Neue in its place.
-    QCOMPARE(rig.Label("Label2")->font().families().mid(0, 2), wtexts::LabelFonts);
+    // Labels show their texts in Comic Sans MS, or Comic Neue in its place:
+    // the font the whole list would give.
+    QFont listed;
+    listed.setFamilies(wtexts::LabelFonts);
+    QCOMPARE(QFontInfo(rig.Label("Label2")->font()).family(), QFontInfo(listed).family());
     QCOMPARE(rig.Label("Label2")->font().pointSizeF(), 14.25);
 }
 
@@ -143,6 +149,25 @@ void WindowTest::fontsAreInstalled()
     for (QChar c : wtexts::GameMenu + wtexts::Mode6 + wtexts::Rules)
         if (!c.isSpace() && c != u'\r' && c != u'\n')
             QVERIFY2(metrics.inFontUcs4(c.unicode()), qPrintable(QString("missing glyph %1").arg(c)));
+}
+
+void WindowTest::firstInstalledFamily_data()
+{
+    QTest::addColumn<QStringList>("preferred");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("the first is missing") << QStringList{"No Such Family", "Comic Neue"} << "Comic Neue";
+    QTest::newRow("spelt otherwise") << QStringList{"comic NEUE"} << "Comic Neue";
+    QTest::newRow("none installed: the last, for fontconfig")
+        << QStringList{"No Such Family", "sans-serif"} << "sans-serif";
+    QTest::newRow("the labels' list") << wtexts::LabelFonts << "Comic Neue";
+    QTest::newRow("an empty list") << QStringList{} << QString();
+}
+
+void WindowTest::firstInstalledFamily()
+{
+    QFETCH(QStringList, preferred);
+    QFETCH(QString, chosen);
+    QCOMPARE(FirstInstalledFamily(preferred), chosen);
 }
 
 void WindowTest::dealShowsWholeTilesOverEarlierWhiteSquares()

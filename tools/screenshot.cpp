@@ -2,6 +2,7 @@
 // Usage: screenshot OUT.png [--marks]   (Qt's offscreen platform by default)
 // --marks: with the colour-vision marks on and the keyboard cursor shown.
 
+#include "FontChoice.h"
 #include "NullPorts.h"
 #include "TarvikFrm.h"
 #include "WindowTexts.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     QFont ui;
-    ui.setFamilies(pelmora::wtexts::UiFonts);
+    ui.setFamily(pelmora::FirstInstalledFamily(pelmora::wtexts::UiFonts));
     QApplication::setFont(ui);
     if (argc < 2) {
         fprintf(stderr, "usage: %s OUT.png\n", argv[0]);

@@ -4,6 +4,7 @@
 #include "BoardAccessible.h"
 #include "ChainColours.h"
 #include "FixedSizeWindows.h"
+#include "FontChoice.h"
 #include "MessageBox.h"
 #include "PictureSurface.h"
 #include "Settings.h"
@@ -35,8 +36,9 @@ constexpr double LabelPointSize = 14.25, BoxPointSize = 12;
 
 QFont LabelFont(double pointSize)
 {
+    static const QString family = FirstInstalledFamily(wtexts::LabelFonts);
     QFont font;
-    font.setFamilies(wtexts::LabelFonts);
+    font.setFamily(family);
     font.setPointSizeF(pointSize);
     font.setWeight(QFont::Normal);
     return font;
