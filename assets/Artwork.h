@@ -86,6 +86,10 @@ inline constexpr std::array<QRgb, 5> BrickShades{
     qRgb(170, 85, 0), // joint
 };
 
+// The whole wall, WallWidth x WallHeight, in device pixels.
 QImage RenderBrickWall(qreal devicePixelRatio = 1.0);
+// The wall repeats every brick across and every two courses down: that
+// period, when it is a whole number of device pixels, else a null image.
+QImage RenderBrickPeriod(qreal devicePixelRatio);
 
 } // namespace pelmora::artwork

@@ -27,17 +27,24 @@ void Paint(QImage& image, qreal dpr)
 
 } // namespace
 
+QImage RenderBrickPeriod(qreal dpr)
+{
+    const qreal periodWidth = BrickWidth * dpr, periodHeight = 2 * BrickHeight * dpr;
+    if (periodWidth != std::floor(periodWidth) || periodHeight != std::floor(periodHeight))
+        return {};
+    QImage period(static_cast<int>(periodWidth), static_cast<int>(periodHeight), QImage::Format_RGB32);
+    Paint(period, dpr);
+    period.setDevicePixelRatio(dpr);
+    return period;
+}
+
 QImage RenderBrickWall(qreal dpr)
 {
     const int width = static_cast<int>(std::lround(WallWidth * dpr));
     const int height = static_cast<int>(std::lround(WallHeight * dpr));
     QImage wall(width, height, QImage::Format_RGB32);
-    const qreal periodWidth = BrickWidth * dpr, periodHeight = 2 * BrickHeight * dpr;
-    if (periodWidth == std::floor(periodWidth) && periodHeight == std::floor(periodHeight)) {
-        // The wall repeats every brick across and every two courses down:
-        // draw one period and repeat it, rather than every pixel.
-        QImage period(static_cast<int>(periodWidth), static_cast<int>(periodHeight), QImage::Format_RGB32);
-        Paint(period, dpr);
+    if (const QImage period = RenderBrickPeriod(dpr); !period.isNull()) {
+        // Repeat the period rather than work out every pixel.
         for (int yd = 0; yd < height; ++yd) {
             const auto* from = reinterpret_cast<const QRgb*>(period.constScanLine(yd % period.height()));
             auto* line = reinterpret_cast<QRgb*>(wall.scanLine(yd));

@@ -17,6 +17,7 @@ private slots:
     void brickWall_data();
     void brickWall();
     void wholeWallFollowsTheRule();
+    void brickPeriodRepeatsAsTheWall();
     void installedIconsAreCleanAndTransparent_data();
     void installedIconsAreCleanAndTransparent();
 };
@@ -167,6 +168,25 @@ void ArtworkTest::wholeWallFollowsTheRule()
             for (int xd = 0; xd < dense.width(); xd += 3)
                 QCOMPARE(dense.pixel(xd, yd), wall.pixel(int(xd / dpr), int(yd / dpr)));
     }
+}
+
+void ArtworkTest::brickPeriodRepeatsAsTheWall()
+{
+    // Where a period is a whole number of device pixels, the wall is that
+    // period repeated from its top-left corner; elsewhere there is none.
+    for (qreal dpr : {1.0, 1.5, 2.0, 3.0}) {
+        const QImage period = RenderBrickPeriod(dpr);
+        QVERIFY(!period.isNull());
+        QCOMPARE(period.size(), QSize(qRound(24 * dpr), qRound(14 * dpr)));
+        QCOMPARE(period.devicePixelRatio(), dpr);
+        const QImage wall = RenderBrickWall(dpr);
+        for (int yd = 0; yd < wall.height(); ++yd)
+            for (int xd = 0; xd < wall.width(); ++xd)
+                if (wall.pixel(xd, yd) != period.pixel(xd % period.width(), yd % period.height()))
+                    QFAIL(qPrintable(QString("dpr %1: (%2, %3) differs").arg(dpr).arg(xd).arg(yd)));
+    }
+    for (qreal dpr : {1.25, 1.75})
+        QVERIFY(RenderBrickPeriod(dpr).isNull());
 }
 
 void ArtworkTest::installedIconsAreCleanAndTransparent_data()

@@ -76,7 +76,10 @@ QPalette OwnLookPalette()
 }
 
 // The brick wall behind everything, drawn unscaled from the top-left and
-// clipped by the drawing area.
+// clipped by the drawing area: one period of it repeated where the period
+// is a whole number of device pixels (a few kilobytes instead of the whole
+// wall's picture, which took a few hundred page faults to make at start-up),
+// the whole wall's picture otherwise.
 class DrawingArea : public QWidget {
 public:
     explicit DrawingArea(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
@@ -85,15 +88,22 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         const qreal dpr = devicePixelRatioF();
-        if (wall_.isNull() || wall_.devicePixelRatio() != dpr)
-            wall_ = artwork::RenderBrickWall(dpr);
+        if (dpr != drawnFor_) {
+            drawnFor_ = dpr;
+            period_ = artwork::RenderBrickPeriod(dpr);
+            wall_ = period_.isNull() ? artwork::RenderBrickWall(dpr) : QImage();
+        }
         QPainter painter(this);
         painter.setClipRegion(event->region());
-        painter.drawImage(QPointF(0, 0), wall_);
+        if (!period_.isNull())
+            painter.fillRect(QRectF(0, 0, artwork::WallWidth, artwork::WallHeight), QBrush(period_));
+        else
+            painter.drawImage(QPointF(0, 0), wall_);
     }
 
 private:
-    QImage wall_;
+    qreal drawnFor_ = 0;
+    QImage period_, wall_;
 };
 
 } // namespace
