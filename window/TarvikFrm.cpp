@@ -269,7 +269,6 @@ void TarvikFrm::Form_Load()
     storedFields_ = core_.GetStoredFields();
     storedSymbols_ = symbolsOn_;
     SymbolsMenu->setChecked(symbolsOn_);
-    blockSheet_ = artwork::RenderBlockSheet(devicePixelRatioF(), symbolsOn_);
     // The board has the keyboard from the start; the cursor shows from the
     // first arrow key on.
     GamePic->client()->setFocus();
@@ -394,12 +393,21 @@ void TarvikFrm::NameBox(TwipsLabel* box, const QString& caption)
     box->setAccessibleName(caption + QLatin1Char(' ') + box->text());
 }
 
+// Drawn when the first tile is, not at start-up: the window's first frame
+// shows none.
+const QImage& TarvikFrm::BlockSheet()
+{
+    if (blockSheet_.isNull())
+        blockSheet_ = artwork::RenderBlockSheet(devicePixelRatioF(), symbolsOn_);
+    return blockSheet_;
+}
+
 void TarvikFrm::DrawTile(int column, int row, int colour)
 {
     const auto s = twips::ScaleOf(GamePic);
     const double tx = std::round(s.x), ty = std::round(s.y);
     const int size = artwork::TileSize;
-    GamePic->PaintPicture(blockSheet_, size * (column - 1) * tx, size * (row - 1) * ty, size * tx, size * ty,
+    GamePic->PaintPicture(BlockSheet(), size * (column - 1) * tx, size * (row - 1) * ty, size * tx, size * ty,
                           artwork::TilePitch * colour * tx, 0);
     if (column >= 1 && column <= 10 && row >= 1 && row <= 10)
         shown_[Index(column, row)] = colour;
@@ -421,7 +429,7 @@ void TarvikFrm::ShowChainColour(int colour)
     const auto s = twips::ScaleOf(ChainPic);
     const double tx = std::round(s.x), ty = std::round(s.y);
     const int size = artwork::TileSize;
-    ChainPic->PaintPicture(blockSheet_, 0, 0, size * tx, size * ty, artwork::TilePitch * colour * tx, 0);
+    ChainPic->PaintPicture(BlockSheet(), 0, 0, size * tx, size * ty, artwork::TilePitch * colour * tx, 0);
     previewColour_ = colour;
     ChainPic->setAccessibleName(wtexts::ChainPreviewName.arg(
         colour >= 0 && colour < 7 ? wtexts::ColourNames[static_cast<std::size_t>(colour)] : wtexts::NoChainColour));
@@ -508,7 +516,7 @@ void TarvikFrm::SymbolsMenu_Click()
 {
     symbolsOn_ = !symbolsOn_;
     SymbolsMenu->setChecked(symbolsOn_);
-    blockSheet_ = artwork::RenderBlockSheet(devicePixelRatioF(), symbolsOn_);
+    blockSheet_ = QImage();
     RedrawTiles();
     StoreChangedFields();
 }

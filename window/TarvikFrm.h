@@ -129,7 +129,8 @@ private:
     QAction* BGMMenu = nullptr;
     QAction* SymbolsMenu = nullptr;
 
-    QImage blockSheet_; // the picture of PicSur, at device resolution
+    const QImage& BlockSheet();
+    QImage blockSheet_; // the picture of PicSur, at device resolution; null until needed
     std::array<QColor, 11> ChainColors{};
     int FallStep = 0;
 
