@@ -39,7 +39,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.orvane.Pelmora"));
-    QApplication::setWindowIcon(pelmora::WindowIcon());
     QFont ui = QApplication::font();
     ui.setFamily(pelmora::FirstInstalledFamily(pelmora::wtexts::UiFonts));
     QApplication::setFont(ui);
@@ -58,6 +57,7 @@ int main(int argc, char** argv)
     QObject::connect(&unixSignals, &pelmora::UnixSignals::received, &window, [&window] { window.RequestClose(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.RequestClose(); });
 
+    pelmora::SetWindowIconAfterFirstPaint(window.centralWidget());
     window.show();
     return app.exec();
 }

@@ -157,9 +157,12 @@ void EndToEndTest::windowIconAndStartupNotification()
     QVERIFY(window);
     const QStringList messages = x_.StartupMessages(1000);
     QVERIFY2(messages.contains("remove: ID=pelmora-test_TIME1234"), qPrintable(messages.join(" | ")));
-    const QList<QSize> sizes = x_.IconSizes(window);
-    QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)) && sizes.contains(QSize(64, 64)),
-             qPrintable(QString("%1 icon sizes").arg(sizes.size())));
+    // Set once the first frame is on the screen.
+    const auto iconSizes = [&] {
+        const QList<QSize> sizes = x_.IconSizes(window);
+        return sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)) && sizes.contains(QSize(64, 64));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(iconSizes(), 5000);
     ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
     QVERIFY(game.waitForFinished(10000));
 }

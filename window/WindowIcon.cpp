@@ -2,7 +2,10 @@
 
 #include "Artwork.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QPixmap>
+#include <QWidget>
 
 namespace pelmora {
 
@@ -13,5 +16,34 @@ QIcon WindowIcon()
         icon.addPixmap(QPixmap::fromImage(artwork::RenderIcon(size)));
     return icon;
 }
+
+namespace {
+
+class AfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued: after this paint and the rest of the frame are on
+            // the screen.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QApplication::setWindowIcon(WindowIcon());
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SetWindowIconAfterFirstPaint(QWidget* widget) { widget->installEventFilter(new AfterFirstPaint(widget)); }
 
 } // namespace pelmora
