@@ -5,6 +5,7 @@
 #include "DisplayCheck.h"
 #include "FluidMediaInterface.h"
 #include "FontChoice.h"
+#include "FontconfigWarmUp.h"
 #include "WindowIcon.h"
 #include "MusicHook.h"
 #include "PlatformChoice.h"
@@ -35,10 +36,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pelmora: %s\n", reason.c_str());
         return 1;
     }
+    pelmora::FontconfigWarmUp fontconfig;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.orvane.Pelmora"));
+    fontconfig.Wait();
     QFont ui = QApplication::font();
     ui.setFamily(pelmora::FirstInstalledFamily(pelmora::wtexts::UiFonts));
     QApplication::setFont(ui);
