@@ -4,7 +4,8 @@
 #   start-up   process start until the first painted frame
 #   memory     resident after start-up, and with music playing (Pelmora)
 #   idle CPU   over 10 s with no game and no music
-#   music      F2 to the first sound the server plays; memory and CPU while
+#   music      F2 to the first sound the server plays (beside it, the
+#              server's own delay for a tone from pacat, played afterwards); memory and CPU while
 #              it plays; memory a second after it is switched off, over the
 #              idle game and over the game once it has opened its menus
 # Several runs each, alternating; medians, the ratios game / bare window,
@@ -56,10 +57,11 @@ probe() { # name, probe options..., -- program
         | sed "s/^/$name /" >> "$work/results"
 }
 
+tone="pacat --raw --format=s16le --channels=1 --rate=44100 --latency-msec=20"
 monitor="parec --device=null.monitor --raw --format=s16le --channels=1 --rate=44100 --latency-msec=5"
 for r in $(seq 1 "$runs"); do
     probe bare --idle 10 -- "$build/bench/bare_window"
-    probe pelmora --idle 10 --music 10 --monitor "$monitor" -- "$build/pelmora"
+    probe pelmora --idle 10 --music 10 --monitor "$monitor" --tone "$tone" -- "$build/pelmora"
     if [ -x /usr/games/sgt-samegame ]; then
         probe samegame --idle 10 -- /usr/games/sgt-samegame
     fi
@@ -98,3 +100,5 @@ target "first painted frame, pelmora / bare" \
 target "idle CPU over 10 s" "$(median pelmora idle_cpu_ms)" 0 ms
 target "wakeups while idle, over 10 s" "$(median pelmora idle_wakeups)" 0 ""
 target "F2 to the first sound" "$(median pelmora f2_to_sound_ms)" 150 ms
+printf '%-44s %10s %-6s (the sound server alone: a tone from pacat, after the music)\n' "" \
+    "$(median pelmora tone_to_sound_ms)" ms

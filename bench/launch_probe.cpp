@@ -10,6 +10,12 @@
 // the memory after switching off can also be set against a game that has
 // paid for its menus.
 //
+// With --tone COMMAND (a command that plays raw 16-bit mono 44.1 kHz samples
+// from its input, such as pacat), a short tone is played that way once the
+// music is off, and the time until the monitor hears it is printed too: the
+// sound server's own delay, which F2 to the first sound includes (a null
+// sink's varies between runs from tens of ms to over a second).
+//
 // With --frame FILE, the window as it looks a second after its first painted
 // frame is written to FILE (PPM), to compare start-ups picture for picture.
 //
@@ -18,7 +24,8 @@
 // what makes them.
 //
 // Usage: launch_probe [--idle SECONDS] [--music SECONDS] [--monitor COMMAND]
-//                     [--smaps PREFIX] [--frame FILE] -- PROGRAM [ARGS...]
+//                     [--tone COMMAND] [--smaps PREFIX] [--frame FILE]
+//                     -- PROGRAM [ARGS...]
 // Prints one line of name=value pairs.
 
 #include <X11/Xlib.h>
@@ -26,6 +33,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <chrono>
 #include <csignal>
@@ -188,6 +196,8 @@ public:
         stop_ = true;
         reader_.detach();
     }
+    // Forgets the sound heard so far.
+    void Rearm() { firstSound_ = Clock::time_point{}; }
     // Ms from since to the first sound after it; -1 if none within bound.
     double FirstSoundAfter(Clock::time_point since, std::chrono::seconds bound)
     {
@@ -230,7 +240,7 @@ private:
 int main(int argc, char** argv)
 {
     double idleSeconds = 10, musicSeconds = 0;
-    std::string monitorCommand, smapsPrefix, framePath;
+    std::string monitorCommand, toneCommand, smapsPrefix, framePath;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (!std::strcmp(argv[i], "--idle") && i + 1 < argc)
@@ -241,11 +251,13 @@ int main(int argc, char** argv)
             monitorCommand = argv[++i];
         else if (!std::strcmp(argv[i], "--smaps") && i + 1 < argc)
             smapsPrefix = argv[++i];
+        else if (!std::strcmp(argv[i], "--tone") && i + 1 < argc)
+            toneCommand = argv[++i];
         else if (!std::strcmp(argv[i], "--frame") && i + 1 < argc)
             framePath = argv[++i];
     }
     if (i + 1 >= argc) {
-        std::fprintf(stderr, "usage: %s [--idle S] [--music S] [--monitor C] [--smaps P] [--frame F] -- PROGRAM [ARGS...]\n",
+        std::fprintf(stderr, "usage: %s [--idle S] [--music S] [--monitor C] [--tone C] [--smaps P] [--frame F] -- PROGRAM [ARGS...]\n",
                      argv[0]);
         return 2;
     }
@@ -319,6 +331,18 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::seconds(1));
         std::printf(" off_rss_kb=%ld", ResidentKb(child));
         CopySmaps(child, smapsPrefix, "off");
+        if (!toneCommand.empty()) {
+            if (FILE* tone = popen(toneCommand.c_str(), "w")) {
+                std::int16_t samples[44100 / 4];
+                for (std::size_t n = 0; n < std::size(samples); ++n)
+                    samples[n] = static_cast<std::int16_t>(8000 * std::sin(n * 2 * 3.14159265 * 440 / 44100));
+                monitor.Rearm();
+                const auto played = Clock::now();
+                std::fwrite(samples, sizeof samples[0], std::size(samples), tone);
+                pclose(tone); // once it has been played
+                std::printf(" tone_to_sound_ms=%.1f", monitor.FirstSoundAfter(played, std::chrono::seconds(3)));
+            }
+        }
     }
     std::printf("\n");
     kill(child, SIGTERM);
