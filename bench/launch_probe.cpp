@@ -298,6 +298,13 @@ int main(int argc, char** argv)
                 idleWakeups);
 
     if (musicSeconds > 0 && w) {
+        // A null sink that nobody listens to renders up to two seconds of
+        // silence ahead, and follows the monitor's short latency only once
+        // that has played: the monitor connects well before F2, so that the
+        // music's first sound does not queue behind it (measured: F2 to the
+        // first sound swung between 40 ms and 1.6 s with 0.3 s).
+        Monitor monitor(monitorCommand);
+        const auto listening = Clock::now();
         XSetInputFocus(d, w, RevertToParent, CurrentTime);
         PressKeys(d, {"Alt_L"}, "g");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -310,8 +317,7 @@ int main(int argc, char** argv)
         std::printf(" menu_rss_kb=%ld", ResidentKb(child));
         CopySmaps(child, smapsPrefix, "menu");
 
-        Monitor monitor(monitorCommand);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the monitor connects
+        std::this_thread::sleep_until(listening + std::chrono::milliseconds(2500));
         XSetInputFocus(d, w, RevertToParent, CurrentTime);
         const auto pressed = Clock::now();
         PressKeys(d, {}, "F2");
