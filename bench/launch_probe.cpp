@@ -176,6 +176,19 @@ void PressKeys(Display* d, std::initializer_list<const char*> held, const char* 
     XSync(d, False);
 }
 
+// ゲーム (Alt+G), 各種設定 (S), then the given keys, each given time to act.
+void ThroughSettingsMenu(Display* d, std::initializer_list<const char*> keys)
+{
+    PressKeys(d, {"Alt_L"}, "g");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PressKeys(d, {}, "s");
+    for (const char* key : keys) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        PressKeys(d, {}, key);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
 // Reads what the sound server plays and notes when the first sample that
 // is not silence arrives.
 class Monitor {
@@ -306,14 +319,8 @@ int main(int argc, char** argv)
         Monitor monitor(monitorCommand);
         const auto listening = Clock::now();
         XSetInputFocus(d, w, RevertToParent, CurrentTime);
-        PressKeys(d, {"Alt_L"}, "g");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        PressKeys(d, {}, "s");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        PressKeys(d, {}, "Escape");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        PressKeys(d, {}, "Escape");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ThroughSettingsMenu(d, {"Escape", "Escape"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
         std::printf(" menu_rss_kb=%ld", ResidentKb(child));
         CopySmaps(child, smapsPrefix, "menu");
 
@@ -328,13 +335,8 @@ int main(int argc, char** argv)
         const double c1 = CpuMs(child);
         std::printf(" f2_to_sound_ms=%.1f music_rss_kb=%ld music_cpu_pct=%.2f", firstSound, ResidentKb(child),
                     (c1 - c0) / (musicSeconds * 10.0));
-        // ゲーム (Alt+G), 各種設定 (S), its first item: the music switch.
-        PressKeys(d, {"Alt_L"}, "g");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        PressKeys(d, {}, "s");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        PressKeys(d, {}, "Return");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ThroughSettingsMenu(d, {"Return"}); // its first item: the music switch
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
         std::printf(" off_rss_kb=%ld", ResidentKb(child));
         CopySmaps(child, smapsPrefix, "off");
         if (!toneCommand.empty()) {

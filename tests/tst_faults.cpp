@@ -108,10 +108,22 @@ private:
 
     // The music switch from the keyboard: Game, Settings, its first item.
     void FlipMusicSwitch();
+    bool FocusWindow();
 
     PrivateXServer x11_;
     XDriver x_;
 };
+
+// The game's window found and given the keyboard.
+bool FaultsTest::FocusWindow()
+{
+    const unsigned long window = x_.FindWindow("Pelmora", 5000);
+    if (!window)
+        return false;
+    x_.Focus(window);
+    QTest::qWait(200);
+    return true;
+}
 
 void FaultsTest::FlipMusicSwitch()
 {
@@ -310,10 +322,7 @@ void FaultsTest::theMusicSwitchTriesAServerThatCameBackAtOnce()
     QTemporaryDir config;
     QProcess game;
     Start(game, x11_.display(), config.path(), {}, pulse.Address());
-    const unsigned long window = x_.FindWindow("Pelmora", 5000);
-    QVERIFY(window);
-    x_.Focus(window);
-    QTest::qWait(200);
+    QVERIFY(FocusWindow());
     x_.Key("F2");
     QTest::qWait(1000); // the start has failed by now
     QVERIFY(pulse.Start());
@@ -338,10 +347,7 @@ void FaultsTest::musicSwitchedOffAndOnPlaysAgain()
     QTemporaryDir config;
     QProcess game;
     Start(game, x11_.display(), config.path(), {}, pulse.Address());
-    const unsigned long window = x_.FindWindow("Pelmora", 5000);
-    QVERIFY(window);
-    x_.Focus(window);
-    QTest::qWait(200);
+    QVERIFY(FocusWindow());
     x_.Key("F2");
     QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 5000);
     for (int round = 0; round < 2; ++round) {
