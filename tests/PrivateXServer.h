@@ -5,7 +5,7 @@
 
 namespace pelmora::testing {
 
-// A private Xvfb on the first free display number from 90 on, for tests
+// A private Xvfb on a display number it finds free itself, for tests
 // that run the real program on a real X server (and may kill that server).
 class PrivateXServer {
 public:

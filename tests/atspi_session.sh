@@ -4,14 +4,15 @@
 # bus, and the AT-SPI bus enabled on it (org.a11y.Status IsEnabled).
 # Usage: atspi_session.sh COMMAND [ARGS...]
 set -euo pipefail
-n=100
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
+# Xvfb finds a free display number itself (clearing locks a killed server
+# left) and writes it down once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$runtime/display" >/dev/null 2>&1 &
+xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$runtime"' EXIT
-for _ in $(seq 1 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.05; done
+for _ in $(seq 1 300); do [ -s "$runtime/display" ] && break; sleep 0.05; done
+n=$(cat "$runtime/display")
 export DISPLAY=:$n QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime
 dbus-run-session -- bash -c '
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
