@@ -6,6 +6,10 @@
 // the sound server's monitor (when --monitor names a command that writes
 // what the server plays as raw 16-bit samples), then, after switching the
 // music off through its menu (Alt+G, S, Return), the memory a second later.
+// With the first frame it prints the main thread's CPU time and its time
+// waiting for a CPU up to then, and the page faults so far, to tell work
+// from waiting. While the program starts, the probe only waits for X
+// events (see FrameWatch), so that it takes no CPU from it.
 // Before F2 the same menus are opened and closed once (menu_rss_kb), so that
 // the memory after switching off can also be set against a game that has
 // paid for its menus.
@@ -30,7 +34,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+
+#include <algorithm>
 
 #include <atomic>
 #include <cmath>
@@ -42,11 +49,14 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <optional>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -86,6 +96,29 @@ double CpuMs(pid_t pid)
             stime = std::atof(field.c_str());
     }
     return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The main thread's time on a CPU and waiting for one, in ms (from the
+// scheduler's own accounts, to the nanosecond).
+std::pair<double, double> MainThreadCpuAndWaitMs(pid_t pid)
+{
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    double onCpu = 0, waiting = 0;
+    schedstat >> onCpu >> waiting;
+    return {onCpu / 1e6, waiting / 1e6};
+}
+
+// Minor page faults of the whole process so far.
+long MinorFaults(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 10 && rest >> field; ++i)
+        if (i == 10)
+            return std::atol(field.c_str());
+    return -1;
 }
 
 // Context switches of all the process's threads: how often it woke up.
@@ -143,6 +176,75 @@ bool Painted(Display* d, Window w)
     }
     return true;
 }
+
+// Waits for a program's first painted frame on X events rather than by
+// polling, so that the probe takes no CPU or X server time from the program
+// while it starts: new top-level windows are reported (substructure events
+// on the root window), each is watched with a DAMAGE object, and only when
+// one reports new drawing does the probe look at its pixels. Without the
+// DAMAGE extension, and as a safety net, it looks every 50 ms.
+class FrameWatch {
+public:
+    explicit FrameWatch(Display* d) : d_(d)
+    {
+        int error = 0;
+        hasDamage_ = XDamageQueryExtension(d_, &damageEvent_, &error);
+        XSelectInput(d_, DefaultRootWindow(d_), SubstructureNotifyMask);
+        XSync(d_, False);
+    }
+    ~FrameWatch()
+    {
+        for (Damage damage : damages_)
+            XDamageDestroy(d_, damage);
+        XSelectInput(d_, DefaultRootWindow(d_), NoEventMask);
+        XSync(d_, False);
+    }
+
+    // The first mapped top-level window showing its first frame; 0 if none
+    // does by the deadline.
+    Window WaitForFirstFrame(Clock::time_point deadline)
+    {
+        while (Clock::now() < deadline) {
+            while (XPending(d_)) {
+                XEvent e;
+                XNextEvent(d_, &e);
+                Window candidate = 0;
+                if (e.type == CreateNotify && hasDamage_) {
+                    damages_.push_back(XDamageCreate(d_, e.xcreatewindow.window, XDamageReportNonEmpty));
+                    candidate = e.xcreatewindow.window; // it may have drawn before the watch began
+                } else if (e.type == MapNotify) {
+                    candidate = e.xmap.window;
+                } else if (hasDamage_ && e.type == damageEvent_ + XDamageNotify) {
+                    const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(e);
+                    XDamageSubtract(d_, damage.damage, None, None);
+                    candidate = damage.drawable;
+                }
+                if (candidate && Viewable(candidate) && Painted(d_, candidate))
+                    return candidate;
+            }
+            pollfd connection{ConnectionNumber(d_), POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (poll(&connection, 1, static_cast<int>(std::clamp<long>(left.count(), 0, 50))) == 0) {
+                const Window w = FindMapped(d_);
+                if (w && Painted(d_, w))
+                    return w;
+            }
+        }
+        return 0;
+    }
+
+private:
+    bool Viewable(Window w)
+    {
+        XWindowAttributes a;
+        return XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable && a.width > 100;
+    }
+
+    Display* d_;
+    bool hasDamage_ = false;
+    int damageEvent_ = 0;
+    std::vector<Damage> damages_;
+};
 
 // The window's picture as a binary PPM file.
 void SaveFrame(Display* d, Window w, const std::string& path)
@@ -280,22 +382,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    std::optional<FrameWatch> watch(std::in_place, d);
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
         execvp(argv[i + 1], argv + i + 1);
         _exit(127);
     }
-    Window w = 0;
     double firstFrameMs = -1;
-    while (Clock::now() - start < std::chrono::seconds(20)) {
-        if (!w)
-            w = FindMapped(d);
-        if (w && Painted(d, w)) {
-            firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    std::pair<double, double> mainToFrame{-1, -1};
+    long faultsToFrame = -1;
+    const Window w = watch->WaitForFirstFrame(start + std::chrono::seconds(20));
+    watch.reset();
+    if (w) {
+        firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        mainToFrame = MainThreadCpuAndWaitMs(child);
+        faultsToFrame = MinorFaults(child);
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long rss = ResidentKb(child);
@@ -307,8 +409,9 @@ int main(int argc, char** argv)
     std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
     const double idleCpu = CpuMs(child) - cpu0;
     const long idleWakeups = Wakeups(child) - wakeups0;
-    std::printf("first_frame_ms=%.1f rss_kb=%ld idle_cpu_ms=%.0f idle_wakeups=%ld", firstFrameMs, rss, idleCpu,
-                idleWakeups);
+    std::printf("first_frame_ms=%.1f main_cpu_to_frame_ms=%.1f main_runqueue_to_frame_ms=%.1f faults_to_frame=%ld rss_kb=%ld "
+                "idle_cpu_ms=%.0f idle_wakeups=%ld",
+                firstFrameMs, mainToFrame.first, mainToFrame.second, faultsToFrame, rss, idleCpu, idleWakeups);
 
     if (musicSeconds > 0 && w) {
         // A null sink that nobody listens to renders up to two seconds of

@@ -13,7 +13,7 @@ packages=(
     # fonts: Comic Neue for the labels, a Japanese font for menus and dialogs
     fonts-comic-neue fonts-ipafont-gothic
     # benchmarks, desktop file and metadata checks
-    libbenchmark-dev desktop-file-utils appstream
+    libbenchmark-dev libxdamage-dev desktop-file-utils appstream
     # end-to-end tests: a private X server driven with XTest, and a private
     # PulseAudio the fault tests freeze
     xvfb xauth libx11-dev libxtst-dev pulseaudio pulseaudio-utils
