@@ -19,6 +19,7 @@
 #include <malloc.h>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -37,7 +38,9 @@ int main(int argc, char** argv)
         return 1;
     }
     pelmora::FontconfigWarmUp fontconfig;
+    auto displayFailure = std::make_unique<pelmora::DisplayFailureReport>();
     QApplication app(argc, argv);
+    displayFailure.reset();
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.orvane.Pelmora"));

@@ -267,27 +267,39 @@ void EndToEndTest::darkDesktopThemeKeepsTheGamesOwnLook()
 
 void EndToEndTest::withoutADisplayItSaysSoPlainly_data()
 {
-    QTest::addColumn<QString>("display"); // empty: not set at all
-    QTest::newRow("no DISPLAY") << QString();
-    QTest::newRow("a display nobody serves") << ":239";
+    QTest::addColumn<QString>("display");        // empty: not set at all
+    QTest::addColumn<QString>("waylandDisplay"); // the same
+    QTest::addColumn<QString>("named");          // the sentence names this
+    QTest::newRow("no DISPLAY") << QString() << QString() << "no display";
+    QTest::newRow("an X display nobody serves") << ":239" << QString() << "X display \":239\" cannot be reached";
+    QTest::newRow("a Wayland display nobody serves")
+        << QString() << "pelmora-nobody" << "Wayland display \"pelmora-nobody\" cannot be reached";
 }
 
 void EndToEndTest::withoutADisplayItSaysSoPlainly()
 {
     QFETCH(QString, display);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QString, named);
     QProcess game;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(name);
     if (!display.isEmpty())
         env.insert("DISPLAY", display);
+    QTemporaryDir runtime; // a session's runtime folder, with no compositor in it
+    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (!waylandDisplay.isEmpty()) {
+        env.insert("WAYLAND_DISPLAY", waylandDisplay);
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+    }
     game.setProcessEnvironment(env);
     game.start(PELMORA_EXECUTABLE, {});
     QVERIFY(game.waitForFinished(10000));
     QCOMPARE(game.exitStatus(), QProcess::NormalExit); // no abort, no core dump
     QCOMPARE(game.exitCode(), 1);
     const QString said = QString::fromLocal8Bit(game.readAllStandardError());
-    QVERIFY2(said.startsWith("pelmora: ") && said.contains("display"), qPrintable(said));
+    QVERIFY2(said.startsWith("pelmora: ") && said.contains(named) && said.count('\n') == 1, qPrintable(said));
 }
 
 QTEST_MAIN(EndToEndTest)

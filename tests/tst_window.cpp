@@ -1,6 +1,7 @@
 // The real main window on the offscreen platform: layout, pixels, presses,
 // menus, dialogs and the falling chain caption.
 
+#include "DisplayCheck.h"
 #include "FontChoice.h"
 #include "GameTexts.h"
 #include "Settings.h"
@@ -54,6 +55,7 @@ private slots:
     void fontsAreInstalled();
     void firstInstalledFamily_data();
     void firstInstalledFamily();
+    void messagesWhileQtStartsPassOnAfterwardsInOrder();
     void dealShowsWholeTilesOverEarlierWhiteSquares();
     void clearedCellAndPreview();
     void pressPositions_data();
@@ -168,6 +170,33 @@ void WindowTest::firstInstalledFamily()
     QFETCH(QStringList, preferred);
     QFETCH(QString, chosen);
     QCOMPARE(FirstInstalledFamily(preferred), chosen);
+}
+
+namespace {
+QStringList delivered;
+void Record(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    delivered << QString::fromLatin1(context.category) + ": " + text;
+}
+Q_LOGGING_CATEGORY(lcStartUp, "pelmora.start-up")
+} // namespace
+
+void WindowTest::messagesWhileQtStartsPassOnAfterwardsInOrder()
+{
+    // While the application object is built, Qt's messages are held (should
+    // Qt fail for want of a display, the player reads one plain sentence);
+    // afterwards they reach the handler that was there before, unchanged.
+    delivered.clear();
+    const QtMessageHandler before = qInstallMessageHandler(Record);
+    {
+        DisplayFailureReport report;
+        qWarning("a warning");
+        qCInfo(lcStartUp) << "some news";
+        QVERIFY(delivered.isEmpty());
+    }
+    qWarning("after");
+    qInstallMessageHandler(before);
+    QCOMPARE(delivered, (QStringList{"default: a warning", "pelmora.start-up: some news", "default: after"}));
 }
 
 void WindowTest::dealShowsWholeTilesOverEarlierWhiteSquares()
