@@ -74,7 +74,7 @@ median() { # program, field
 
 printf '%s runs each, medians\n\n' "$runs"
 printf '%-28s %12s %12s %12s %10s\n' metric "bare window" pelmora samegame "pelmora/bare"
-for f in first_frame_ms rss_kb idle_cpu_ms idle_wakeups; do
+for f in first_frame_ms main_cpu_to_frame_ms main_runqueue_to_frame_ms faults_to_frame rss_kb idle_cpu_ms idle_wakeups; do
     b=$(median bare $f) p=$(median pelmora $f) s=$(median samegame $f)
     ratio=$(awk -v p="$p" -v b="$b" 'BEGIN { if (b > 0) printf "%.2f", p / b; else print "-" }')
     printf '%-28s %12s %12s %12s %10s\n' "$f" "$b" "$p" "$s" "$ratio"

@@ -381,6 +381,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "launch_probe: no X display\n");
         return 1;
     }
+    // Windows come and go while the probe looks at them (a toolkit makes
+    // and drops helper windows as it starts): asking about one that has
+    // just gone fails, and must not end the probe, as Xlib's own handler
+    // would.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
     std::optional<FrameWatch> watch(std::in_place, d);
     const auto start = Clock::now();
