@@ -67,6 +67,10 @@ for r in $(seq 1 "$runs"); do
     fi
 done
 
+# Qt's own half-minute expiries (its painting threads, its pixmap cache)
+# come after the ten idle seconds above: once more, idle for 40 s.
+probe pelmora-40s --idle 40 -- "$build/pelmora"
+
 median() { # program, field
     grep "^$1 " "$work/results" | tr ' ' '\n' | sed -n "s/^$2=//p" | sort -g |
         awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -99,6 +103,7 @@ target "first painted frame, pelmora / bare" \
     "$(awk -v p="$(median pelmora first_frame_ms)" -v b="$(median bare first_frame_ms)" 'BEGIN { printf "%.3f", p / b }')" 1.05 x
 target "idle CPU over 10 s" "$(median pelmora idle_cpu_ms)" 0 ms
 target "wakeups while idle, over 10 s" "$(median pelmora idle_wakeups)" 0 ""
+target "wakeups while idle, over 40 s (one run)" "$(median pelmora-40s idle_wakeups)" 0 ""
 target "F2 to the first sound" "$(median pelmora f2_to_sound_ms)" 150 ms
 printf '%-44s %10s %-6s (the sound server alone: a tone from pacat, after the music)\n' "" \
     "$(median pelmora tone_to_sound_ms)" ms

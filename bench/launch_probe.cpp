@@ -49,6 +49,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <poll.h>
 #include <sstream>
@@ -121,10 +122,10 @@ long MinorFaults(pid_t pid)
     return -1;
 }
 
-// Context switches of all the process's threads: how often it woke up.
-long Wakeups(pid_t pid)
+// Context switches of each of the process's threads, by thread id.
+std::map<std::string, long> SwitchesByThread(pid_t pid)
 {
-    long total = 0;
+    std::map<std::string, long> switches;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     if (DIR* dir = opendir(tasks.c_str())) {
         while (dirent* entry = readdir(dir)) {
@@ -132,13 +133,32 @@ long Wakeups(pid_t pid)
                 continue;
             std::ifstream status(tasks + "/" + entry->d_name + "/status");
             std::string line;
+            long total = 0;
             while (std::getline(status, line))
                 if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
                     total += std::atol(line.c_str() + line.find(':') + 1);
+            switches[entry->d_name] = total;
         }
         closedir(dir);
     }
-    return total;
+    return switches;
+}
+
+// How often the process woke up between two counts: the switches of the
+// threads alive at the end since the first count (all of them for a thread
+// started since), and one for each thread that has ended since (it woke up
+// at least to end; its own count went with it).
+long WakeupsBetween(const std::map<std::string, long>& before, const std::map<std::string, long>& after)
+{
+    long wakeups = 0;
+    for (const auto& [thread, switches] : after) {
+        const auto earlier = before.find(thread);
+        wakeups += switches - (earlier == before.end() ? 0 : earlier->second);
+    }
+    for (const auto& [thread, switches] : before)
+        if (!after.count(thread))
+            ++wakeups;
+    return wakeups;
 }
 
 Window FindMapped(Display* d)
@@ -410,10 +430,10 @@ int main(int argc, char** argv)
     if (w)
         SaveFrame(d, w, framePath);
     const double cpu0 = CpuMs(child);
-    const long wakeups0 = Wakeups(child);
+    const auto switches0 = SwitchesByThread(child);
     std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
     const double idleCpu = CpuMs(child) - cpu0;
-    const long idleWakeups = Wakeups(child) - wakeups0;
+    const long idleWakeups = WakeupsBetween(switches0, SwitchesByThread(child));
     std::printf("first_frame_ms=%.1f main_cpu_to_frame_ms=%.1f main_runqueue_to_frame_ms=%.1f faults_to_frame=%ld rss_kb=%ld "
                 "idle_cpu_ms=%.0f idle_wakeups=%ld",
                 firstFrameMs, mainToFrame.first, mainToFrame.second, faultsToFrame, rss, idleCpu, idleWakeups);

@@ -33,6 +33,7 @@ private slots:
     void closingSavesTheHighScore_data();
     void closingSavesTheHighScore();
     void windowIconAndStartupNotification();
+    void firstFrameStartsNoPaintingThreads();
     void wholeGameWithTheKeyboardAlone();
     void darkDesktopThemeKeepsTheGamesOwnLook();
     void withoutADisplayItSaysSoPlainly_data();
@@ -163,6 +164,31 @@ void EndToEndTest::windowIconAndStartupNotification()
         return sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)) && sizes.contains(QSize(64, 64));
     };
     QTRY_VERIFY_WITH_TIMEOUT(iconSizes(), 5000);
+    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+    QVERIFY(game.waitForFinished(10000));
+}
+
+void EndToEndTest::firstFrameStartsNoPaintingThreads()
+{
+    // Qt's raster engine hands large fills to a pool of threads it starts
+    // at the first such fill; they would linger half a minute and then wake
+    // the idle game to end. The window's first frame (here: the icon, set
+    // right after it, is up) leaves no such thread behind.
+    QTemporaryDir config;
+    QProcess game;
+    Launch(game, config.path());
+    const unsigned long window = x_.FindWindow("Pelmora", 15000);
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!x_.IconSizes(window).isEmpty(), 5000);
+    QStringList threads;
+    const QDir tasks(QString("/proc/%1/task").arg(game.processId()));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + "/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            threads << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    QVERIFY(!threads.isEmpty());
+    QVERIFY2(!threads.contains("Thread (pooled)"), qPrintable(threads.join(", ")));
     ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
     QVERIFY(game.waitForFinished(10000));
 }

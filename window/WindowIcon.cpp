@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QWidget>
 
 namespace pelmora {
@@ -34,6 +35,11 @@ protected:
                 this,
                 [this] {
                     QApplication::setWindowIcon(WindowIcon());
+                    // Handing the icon to the window system put copies of
+                    // it in Qt's pixmap cache, which then looks again at
+                    // them half a minute later, waking the idle game. They
+                    // are not needed again.
+                    QPixmapCache::clear();
                     deleteLater();
                 },
                 Qt::QueuedConnection);
