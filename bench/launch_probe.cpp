@@ -81,22 +81,34 @@ long ResidentKb(pid_t pid)
     return -1;
 }
 
+// The fields of /proc/PID/stat, numbered as proc(5) numbers them (from 1;
+// the command's name, field 2, may hold spaces, so the fields after it are
+// counted from its closing parenthesis). Empty for a field it lacks.
+std::vector<std::string> StatFields(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::vector<std::string> fields(3);
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return fields;
+    std::istringstream rest(text.substr(close + 2));
+    for (std::string field; rest >> field;)
+        fields.push_back(field);
+    return fields;
+}
+
+std::string StatField(const std::vector<std::string>& fields, std::size_t number)
+{
+    return number < fields.size() ? fields[number] : std::string();
+}
+
 // User plus system CPU time of the process and its threads, in ms.
 double CpuMs(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    std::istringstream rest(text.substr(close + 2));
-    std::string field;
-    double utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14)
-            utime = std::atof(field.c_str());
-        if (i == 15)
-            stime = std::atof(field.c_str());
-    }
-    return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const auto fields = StatFields(pid);
+    const double ticks = std::atof(StatField(fields, 14).c_str()) + std::atof(StatField(fields, 15).c_str());
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // The main thread's time on a CPU and waiting for one, in ms (from the
@@ -112,14 +124,8 @@ std::pair<double, double> MainThreadCpuAndWaitMs(pid_t pid)
 // Minor page faults of the whole process so far.
 long MinorFaults(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    std::istringstream rest(text.substr(text.rfind(')') + 2));
-    std::string field;
-    for (int i = 3; i <= 10 && rest >> field; ++i)
-        if (i == 10)
-            return std::atol(field.c_str());
-    return -1;
+    const std::string faults = StatField(StatFields(pid), 10);
+    return faults.empty() ? -1 : std::atol(faults.c_str());
 }
 
 // Context switches of each of the process's threads, by thread id.
