@@ -43,6 +43,8 @@ private:
     // Starts the real program on the private X server with its own config
     // folder and any further variables.
     void Launch(QProcess& game, const QString& config, const QList<QPair<QString, QString>>& extra = {});
+    // Closes the game as a desktop does (SIGTERM); whether it ended in time.
+    static bool Terminate(QProcess& game);
 
     PrivateXServer x11_;
     QString display_;
@@ -60,6 +62,12 @@ void EndToEndTest::Launch(QProcess& game, const QString& config, const QList<QPa
     game.setProcessEnvironment(env);
     game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     game.start(PELMORA_EXECUTABLE, {});
+}
+
+bool EndToEndTest::Terminate(QProcess& game)
+{
+    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+    return game.waitForFinished(10000);
 }
 
 void EndToEndTest::initTestCase()
@@ -164,8 +172,7 @@ void EndToEndTest::windowIconAndStartupNotification()
         return sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)) && sizes.contains(QSize(64, 64));
     };
     QTRY_VERIFY_WITH_TIMEOUT(iconSizes(), 5000);
-    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
-    QVERIFY(game.waitForFinished(10000));
+    QVERIFY(Terminate(game));
 }
 
 void EndToEndTest::firstFrameStartsNoPaintingThreads()
@@ -189,8 +196,7 @@ void EndToEndTest::firstFrameStartsNoPaintingThreads()
     }
     QVERIFY(!threads.isEmpty());
     QVERIFY2(!threads.contains("Thread (pooled)"), qPrintable(threads.join(", ")));
-    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
-    QVERIFY(game.waitForFinished(10000));
+    QVERIFY(Terminate(game));
 }
 
 namespace {
@@ -246,8 +252,7 @@ void EndToEndTest::wholeGameWithTheKeyboardAlone()
     QTest::qWait(500); // the congratulation is up
     x_.Key("Return");
     QTest::qWait(300);
-    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
-    QVERIFY(game.waitForFinished(10000));
+    QVERIFY(Terminate(game));
 
     // The rules' own score for that board and that order.
     CallLog log;
@@ -283,8 +288,7 @@ void EndToEndTest::darkDesktopThemeKeepsTheGamesOwnLook()
         const int menuHeight = frame.height() - 319;
         area[dark] = x_.Grab(QRect(frame.left(), frame.top() + menuHeight, frame.width(), 319));
         menu[dark] = x_.Grab(QRect(frame.left(), frame.top(), frame.width(), menuHeight));
-        ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
-        QVERIFY(game.waitForFinished(10000));
+        QVERIFY(Terminate(game));
     }
     QVERIFY(!area[0].isNull());
     QCOMPARE(area[1], area[0]);
