@@ -19,8 +19,8 @@
 #include <malloc.h>
 
 #include <csignal>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {

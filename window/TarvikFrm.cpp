@@ -75,11 +75,6 @@ QPalette OwnLookPalette()
     return own;
 }
 
-// The brick wall behind everything, drawn unscaled from the top-left and
-// clipped by the drawing area: one period of it repeated where the period
-// is a whole number of device pixels (a few kilobytes instead of the whole
-// wall's picture, which took a few hundred page faults to make at start-up),
-// the whole wall's picture otherwise.
 // The most rows of the wall drawn at once, in logical pixels: at most 64
 // device rows, and where one exists a height that is a whole number of
 // device rows, so that every band starts on a device row.
@@ -94,6 +89,11 @@ int WallBandRows(qreal dpr)
     return most;
 }
 
+// The brick wall behind everything, drawn unscaled from the top-left and
+// clipped by the drawing area: one period of it repeated where the period
+// is a whole number of device pixels (a few kilobytes instead of the whole
+// wall's picture, which took a few hundred page faults to make at start-up),
+// the whole wall's picture otherwise.
 class DrawingArea : public QWidget {
 public:
     explicit DrawingArea(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
