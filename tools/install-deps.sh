@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Pelmora needs to build, test and play,
-# asking apt only for those that are missing.
+# Installs the Debian packages Pelmora needs, asking apt only for those that
+# are missing. Usage: tools/install-deps.sh [play|test]
+#   play  building and running the game (tools/play.sh)
+#   test  that, and everything the tests, benchmarks, fuzzers and the
+#         package build use (tools/test.sh); the default
 set -euo pipefail
 
-packages=(
+play_packages=(
     # build
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
@@ -12,6 +15,10 @@ packages=(
     timgm6mb-soundfont
     # fonts: Comic Neue for the labels, a Japanese font for menus and dialogs
     fonts-comic-neue fonts-ipafont-gothic
+)
+
+test_packages=(
+    "${play_packages[@]}"
     # benchmarks, desktop file and metadata checks
     libbenchmark-dev libxdamage-dev desktop-file-utils appstream
     # end-to-end tests: a private X server driven with XTest, and a private
@@ -29,6 +36,12 @@ packages=(
     # fuzzing: clang with libFuzzer
     clang-14 libclang-rt-14-dev
 )
+
+case "${1:-test}" in
+    play) packages=("${play_packages[@]}") ;;
+    test) packages=("${test_packages[@]}") ;;
+    *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the game.
+# Installs what building and running the game needs, builds the game and
+# the music files it reads beside itself (no tests, benchmarks or fuzzers),
+# and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
-tools/build.sh build
+tools/install-deps.sh play
+tools/build.sh build --game-only
 exec build/pelmora "$@"

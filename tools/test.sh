@@ -4,9 +4,10 @@
 # The normal build's tests also build the Debian package and check it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
-tools/build.sh build -DPELMORA_PACKAGE_TEST=ON
-tools/build.sh build-asan -DPELMORA_SANITIZE=ON -DPELMORA_BENCH=OFF -DPELMORA_FUZZ=OFF -DCMAKE_BUILD_TYPE=Debug
+tools/install-deps.sh test
+tools/build.sh build -DPELMORA_DESKTOP_TESTS=ON -DPELMORA_PACKAGE_TEST=ON
+tools/build.sh build-asan -DPELMORA_SANITIZE=ON -DPELMORA_BENCH=OFF -DPELMORA_FUZZ=OFF -DPELMORA_DESKTOP_TESTS=ON \
+    -DCMAKE_BUILD_TYPE=Debug
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
