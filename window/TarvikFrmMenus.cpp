@@ -1,0 +1,104 @@
+// The window's menus, the handlers of their items, and the message boxes.
+
+#include "TarvikFrm.h"
+
+#include "MessageBox.h"
+#include "WindowTexts.h"
+
+#include <QMenuBar>
+
+namespace pelmora {
+
+void TarvikFrm::BuildMenus()
+{
+    auto item = [&](QMenu* menu, const char* name, const QString& caption, void (TarvikFrm::*handler)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, [this, action, handler] {
+            // A checkable item flips its own mark when chosen; the game
+            // decides the marks, so put it back before the handler runs.
+            if (action->isCheckable())
+                action->setChecked(!action->isChecked());
+            (this->*handler)();
+        });
+        return action;
+    };
+    auto named = [](QMenu* menu, const char* name) {
+        menu->setObjectName(QLatin1String(name));
+        menu->menuAction()->setObjectName(QLatin1String(name));
+        return menu;
+    };
+    auto separator = [&](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); };
+
+    QMenuBar* bar = menuBar();
+    QMenu* gameMenu = named(bar->addMenu(wtexts::GameMenu), "GameMenu");
+    item(gameMenu, "GameStart", wtexts::GameStart, &TarvikFrm::GameStart_Click)->setShortcut(Qt::Key_F2);
+    QMenu* gameMode = named(gameMenu->addMenu(wtexts::GameMode), "GameMode");
+    Mode6 = item(gameMode, "Mode6", wtexts::Mode6, &TarvikFrm::Mode6_Click);
+    Mode7 = item(gameMode, "Mode7", wtexts::Mode7, &TarvikFrm::Mode7_Click);
+    separator(gameMenu, "Srash2");
+    QMenu* settingMenu = named(gameMenu->addMenu(wtexts::SettingMenu), "SettingMenu");
+    BGMMenu = item(settingMenu, "BGMMenu", wtexts::BGMMenu, &TarvikFrm::BGMMenu_Click);
+    SymbolsMenu = item(settingMenu, "SymbolsMenu", wtexts::SymbolsMenu, &TarvikFrm::SymbolsMenu_Click);
+    separator(gameMenu, "Srash1");
+    item(gameMenu, "GameExit", wtexts::GameExit, &TarvikFrm::GameExit_Click);
+
+    QMenu* helpMenu = named(bar->addMenu(wtexts::HelpMenu), "HelpMenu");
+    item(helpMenu, "Howto", wtexts::Howto, &TarvikFrm::Howto_Click);
+    item(helpMenu, "ShowVersion", wtexts::ShowVersion, &TarvikFrm::ShowVersion_Click);
+
+    for (QAction* a : {Mode6, Mode7, BGMMenu, SymbolsMenu}) {
+        a->setCheckable(true);
+        a->setChecked(false);
+    }
+}
+
+bool TarvikFrm::AskYesNo(const std::string& prompt)
+{
+    return ShowBox(QString::fromStdString(prompt), wtexts::Caption, MessageBox::Question + MessageBox::YesNo)
+        == MessageBox::Yes;
+}
+
+void TarvikFrm::ShowInfo(const std::string& prompt)
+{
+    ShowBox(QString::fromStdString(prompt), wtexts::Caption, MessageBox::Information);
+}
+
+void TarvikFrm::ShowModeChecks(int colorCount)
+{
+    Mode6->setChecked(colorCount == 6);
+    Mode7->setChecked(colorCount != 6);
+    StoreChangedFields();
+}
+
+void TarvikFrm::ShowMusicCheck(bool on)
+{
+    BGMMenu->setChecked(on);
+    StoreChangedFields();
+    if (!on)
+        music_.ReleaseUntilPlayed(); // its memory goes back while it is off
+}
+
+void TarvikFrm::GameStart_Click() { core_.StartGame(); }
+void TarvikFrm::Mode6_Click() { core_.SetColorCount(6); }
+void TarvikFrm::Mode7_Click() { core_.SetColorCount(7); }
+void TarvikFrm::BGMMenu_Click()
+{
+    if (!core_.GetBgmOn())
+        music_.RetryOutputNow(); // the player's own request for sound
+    core_.ToggleMusic();
+}
+void TarvikFrm::SymbolsMenu_Click()
+{
+    symbolsOn_ = !symbolsOn_;
+    SymbolsMenu->setChecked(symbolsOn_);
+    blockSheet_ = QImage();
+    RedrawTiles();
+    StoreChangedFields();
+}
+
+void TarvikFrm::Howto_Click() { ShowBox(wtexts::Rules, wtexts::Caption, MessageBox::Information); }
+void TarvikFrm::ShowVersion_Click() { ShowBox(wtexts::About, wtexts::AboutTitle, MessageBox::Information); }
+void TarvikFrm::GameExit_Click() { close(); }
+
+} // namespace pelmora
