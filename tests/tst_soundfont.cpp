@@ -8,6 +8,7 @@
 #include "MidiFile.h"
 #include "Score.h"
 #include "SoundFontFile.h"
+#include "SoundFontSubset.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 // Usage: trim_soundfont SOUNDFONT.sf2 MUSIC.mid OUT.sf2
 
 #include "MidiFile.h"
-#include "SoundFontFile.h"
+#include "SoundFontSubset.h"
 
 #include <cstdio>
 #include <fstream>
