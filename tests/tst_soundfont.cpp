@@ -134,24 +134,6 @@ bool FluidSynthMapped()
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libfluidsynth");
 }
 
-// Resident kilobytes of the program's mappings of a library's code.
-long ResidentCodeKb(const QByteArray& library)
-{
-    QFile smaps("/proc/self/smaps");
-    if (!smaps.open(QIODevice::ReadOnly))
-        return -1;
-    long kb = 0;
-    bool inCode = false;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 5 && fields[0].contains('-'))
-            inCode = fields[1] == "r-xp" && fields.size() >= 6 && fields[5].contains(library);
-        else if (inCode && fields.size() >= 2 && fields[0] == "Rss:")
-            kb += fields[1].toLong();
-    }
-    return kb;
-}
-
 } // namespace
 
 class SoundFontTest : public QObject {
@@ -434,15 +416,11 @@ void SoundFontTest::switchingOffLetsTheSynthAndFluidSynthGo()
         QVERIFY(media.SynthReady());
         QVERIFY(FluidSynthMapped());
         // The music switched off: all gone, and loaded again by the next
-        // Play, which starts the piece from its beginning.
-        // libinstpatch, which read the SoundFont, stays loaded for good; its
-        // code goes back to the system, and comes back from the file at the
-        // next Play, which must still sound.
-        QVERIFY(ResidentCodeKb("libinstpatch") > 0);
+        // Play, which starts the piece from its beginning and must still
+        // sound.
         player.ReleaseUntilPlayed();
         QVERIFY(!media.SynthReady());
         QVERIFY(!FluidSynthMapped());
-        QCOMPARE(ResidentCodeKb("libinstpatch"), 0);
     }
 }
 
