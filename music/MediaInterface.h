@@ -26,10 +26,12 @@ public:
 };
 
 // Posted to the callback object on the user-interface thread when a played
-// piece ends (or when its notification is superseded by a later play).
+// piece reaches its end, with the flag Successful. The flag is a number so
+// that a receiver can tell that ending from any other it might be handed
+// (the window hook restarts the piece on Successful alone).
 class MediaNotifyEvent : public QEvent {
 public:
-    enum Flag { Successful = 1, Superseded = 2, Aborted = 4, Failure = 8 };
+    enum Flag { Successful = 1 };
     static QEvent::Type EventType();
 
     MediaNotifyEvent(int flag, int deviceId) : QEvent(EventType()), flag_(flag), deviceId_(deviceId) {}

@@ -7,9 +7,10 @@
 #include <chrono>
 #include <optional>
 
-// The three values kept between runs, in an INI file in the user's config
+// The four values kept between runs, in an INI file in the user's config
 // folder ($XDG_CONFIG_HOME, else ~/.config): file "Orvane.ini", section
-// [Pelmora], keys GameMode, HIScore and BGM, as a person can read and edit.
+// [Pelmora], keys GameMode, HIScore, BGM and Symbols, as a person can read
+// and edit.
 // The file may hold other programs' sections too; those are never touched.
 namespace pelmora::settings {
 
@@ -19,7 +20,7 @@ inline constexpr const char* GameModeKey = "GameMode";
 inline constexpr const char* HiScoreKey = "HIScore";
 inline constexpr const char* BgmKey = "BGM";
 // A display option rather than a rule's value: marks on the blocks, for
-// players who cannot tell every colour apart. Written after the three.
+// players who cannot tell every colour apart. Written after the other three.
 inline constexpr const char* SymbolsKey = "Symbols";
 
 // How long a save waits for another copy of the game, or another program
@@ -28,7 +29,7 @@ inline constexpr const char* SymbolsKey = "Symbols";
 inline constexpr std::chrono::milliseconds PlayLockWait{200};
 inline constexpr std::chrono::milliseconds CloseLockWait{5000};
 
-// Reads the three values. A missing or malformed value takes its default;
+// Reads the rules' three values. A missing or malformed value takes its default;
 // so does every value when the file is not a regular file (a FIFO, a
 // device, a directory), which is never opened in a way that could block.
 // symbols, when given, gets the marks option from the same reading.
@@ -40,7 +41,7 @@ enum class SaveResult {
     Failed, // the file could not be written (reported once on stderr)
 };
 
-// Writes the three values, keeping the larger of the stored and the given
+// Writes the rules' three values and the marks option, keeping the larger of the stored and the given
 // high score, so that two copies of the game never lose a high score. The
 // read, the comparison and the write happen under a lock; a save that
 // cannot get it in time writes nothing and says Busy.
