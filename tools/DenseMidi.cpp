@@ -1,34 +1,13 @@
 #include "DenseMidi.h"
 
+#include "MidiBytes.h"
+
 #include <cstdint>
 #include <map>
 #include <random>
 #include <utility>
 
 namespace pelmora::score {
-
-namespace {
-
-void PutVarLen(std::vector<unsigned char>& out, std::uint32_t n)
-{
-    unsigned char bytes[5];
-    int count = 0;
-    do {
-        bytes[count++] = static_cast<unsigned char>(n & 0x7F);
-        n >>= 7;
-    } while (n);
-    while (count > 1)
-        out.push_back(bytes[--count] | 0x80);
-    out.push_back(bytes[0]);
-}
-
-void PutBe(std::vector<unsigned char>& out, std::uint32_t n, int bytes)
-{
-    while (bytes--)
-        out.push_back(static_cast<unsigned char>(n >> (8 * bytes)));
-}
-
-} // namespace
 
 std::vector<unsigned char> DenseMidi(std::size_t maxBytes)
 {

@@ -1,5 +1,7 @@
 #include "Score.h"
 
+#include "MidiBytes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -228,23 +230,6 @@ Piece Parse(const std::string& text, Error* error)
         return {};
     }
     return piece;
-}
-
-void PutVarLen(std::vector<unsigned char>& out, unsigned value)
-{
-    unsigned char bytes[5];
-    int n = 0;
-    bytes[n++] = value & 0x7F;
-    while (value >>= 7)
-        bytes[n++] = static_cast<unsigned char>((value & 0x7F) | 0x80);
-    while (n)
-        out.push_back(bytes[--n]);
-}
-
-void PutBe(std::vector<unsigned char>& out, unsigned value, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; --i)
-        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
 
 struct Event {
