@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh test
 tools/build.sh build -DPELMORA_DESKTOP_TESTS=ON -DPELMORA_PACKAGE_TEST=ON
+# A unity build, as tools/play.sh builds the game (see tools/build.sh).
 tools/build.sh build-asan -DPELMORA_SANITIZE=ON -DPELMORA_BENCH=OFF -DPELMORA_FUZZ=OFF -DPELMORA_DESKTOP_TESTS=ON \
-    -DCMAKE_BUILD_TYPE=Debug
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=ON
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
