@@ -10,31 +10,64 @@ struct Line {
     qsizetype begin, end, next;
 };
 
+// A line ends at LF, CR LF or a lone CR (as old Mac editors write).
 template <typename F> void ForEachLine(const QByteArray& text, F&& f)
 {
     qsizetype pos = 0;
     while (pos < text.size()) {
-        qsizetype nl = text.indexOf('\n', pos);
-        const qsizetype next = nl < 0 ? text.size() : nl + 1;
-        qsizetype end = nl < 0 ? text.size() : nl;
-        if (end > pos && text[end - 1] == '\r')
-            --end;
+        qsizetype end = pos;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < text.size() && text[next] == '\r')
+            ++next;
+        if (next < text.size() && text[next] == '\n' && (next == end || text[next - 1] == '\r'))
+            ++next;
         f(Line{pos, end, next});
         pos = next;
     }
 }
 
-QByteArray Trimmed(const QByteArray& text, const Line& line) { return text.mid(line.begin, line.end - line.begin).trimmed(); }
+// The UTF-8 byte order mark some editors put before the first line.
+constexpr char Bom[] = "\xEF\xBB\xBF";
+
+QByteArray Trimmed(const QByteArray& text, const Line& line)
+{
+    qsizetype begin = line.begin;
+    if (begin == 0 && text.startsWith(Bom))
+        begin = 3;
+    return text.mid(begin, line.end - begin).trimmed();
+}
 
 bool IsComment(const QByteArray& t) { return t.startsWith(';') || t.startsWith('#'); }
 
-// The section a header line opens; false when the line is no header.
+// Whether what follows a header or a value is nothing or a comment.
+bool OnlyComment(const QByteArray& rest)
+{
+    const QByteArray t = rest.trimmed();
+    return t.isEmpty() || IsComment(t);
+}
+
+// The section a header line opens, a comment after it allowed; false when
+// the line is no header.
 bool SectionOf(const QByteArray& t, QByteArray* name)
 {
-    if (!t.startsWith('[') || !t.endsWith(']'))
+    const qsizetype close = t.indexOf(']');
+    if (!t.startsWith('[') || close < 0 || !OnlyComment(t.mid(close + 1)))
         return false;
-    *name = t.mid(1, t.size() - 2).trimmed();
+    *name = t.mid(1, close - 1).trimmed();
     return true;
+}
+
+// A value without a comment after it: "777 ; best" is 777. A comment
+// starts at a ";" or "#" after white space, outside double quotes.
+QByteArray WithoutComment(const QByteArray& value)
+{
+    for (qsizetype i = 1; i < value.size(); ++i)
+        if ((value[i] == ';' || value[i] == '#') && (value[i - 1] == ' ' || value[i - 1] == '\t')
+            && !value.startsWith('"'))
+            return value.left(i).trimmed();
+    return value;
 }
 
 // The key of a "key=value" line; false when the line has none.
@@ -52,20 +85,6 @@ bool KeyOf(const QByteArray& t, QByteArray* key, QByteArray* value)
 
 } // namespace
 
-bool IsWellFormed(const QByteArray& text)
-{
-    if (text.contains('\0'))
-        return false;
-    bool ok = true;
-    ForEachLine(text, [&](const Line& line) {
-        const QByteArray t = Trimmed(text, line);
-        QByteArray a, b;
-        if (!(t.isEmpty() || IsComment(t) || SectionOf(t, &a) || KeyOf(t, &a, &b)))
-            ok = false;
-    });
-    return ok;
-}
-
 bool FindValue(const QByteArray& text, const QByteArray& section, const QByteArray& key, QByteArray* value)
 {
     bool inSection = false, found = false;
@@ -75,7 +94,7 @@ bool FindValue(const QByteArray& text, const QByteArray& section, const QByteArr
         if (SectionOf(t, &name))
             inSection = name == section;
         else if (inSection && KeyOf(t, &k, &v) && k == key) {
-            *value = v;
+            *value = WithoutComment(v);
             found = true;
         }
     });
@@ -84,9 +103,12 @@ bool FindValue(const QByteArray& text, const QByteArray& section, const QByteArr
 
 QByteArray WithValues(const QByteArray& text, const QByteArray& section, const KeyValues& values)
 {
+    // Our lines end in LF whatever the file's other lines end in; the
+    // reader takes LF, CR LF and CR alike.
+    const QByteArray lineBreak = "\n";
     QByteArray ours;
     for (const auto& [key, value] : values)
-        ours += key + '=' + value + '\n';
+        ours += key + '=' + value + lineBreak;
 
     QByteArray out;
     out.reserve(text.size() + ours.size() + section.size() + 4);
@@ -99,7 +121,7 @@ QByteArray WithValues(const QByteArray& text, const QByteArray& section, const K
             out += text.mid(line.begin, line.next - line.begin);
             if (inSection && !written) {
                 if (line.next == line.end) // a header on the file's last line
-                    out += '\n';
+                    out += lineBreak;
                 out += ours;
                 written = true;
             }
@@ -113,11 +135,11 @@ QByteArray WithValues(const QByteArray& text, const QByteArray& section, const K
     });
     if (!written) {
         if (!out.isEmpty()) {
-            if (!out.endsWith('\n'))
-                out += '\n';
-            out += '\n';
+            if (!out.endsWith('\n') && !out.endsWith('\r'))
+                out += lineBreak;
+            out += lineBreak;
         }
-        out += '[' + section + "]\n" + ours;
+        out += '[' + section + ']' + lineBreak + ours;
     }
     return out;
 }

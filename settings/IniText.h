@@ -11,13 +11,14 @@ namespace pelmora::settings::ini {
 
 using KeyValues = QList<QPair<QByteArray, QByteArray>>;
 
-// Whether the text reads as INI at all: every line is blank, a comment, a
-// "[section]" header or a "key=value" line, and it holds no NUL byte.
-bool IsWellFormed(const QByteArray& text);
+// Lines are read whatever else the text holds: a byte order mark, lines
+// that are neither header nor "key=value" (passed over), comments after a
+// header or a value, NUL bytes, and LF, CR LF or lone CR line ends.
 
 // The value of key in every [section] of the text, the last one winning:
-// trimmed, and with one pair of surrounding double quotes removed. Absent
-// keys are absent; the value is bytes, as stored.
+// trimmed, without a comment after it (" ; ..."), and with one pair of
+// surrounding double quotes removed. Absent keys are absent; the value is
+// bytes, as stored.
 bool FindValue(const QByteArray& text, const QByteArray& section, const QByteArray& key, QByteArray* value);
 
 // The text with [section] holding values: the given keys, in the given

@@ -1,10 +1,13 @@
 #include "SafeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -70,14 +73,15 @@ ReadResult ReadRegular(const QString& path, qsizetype maxBytes, QByteArray* byte
         result = ReadResult::Failed;
     else if (!S_ISREG(st.st_mode))
         result = ReadResult::NotRegular;
-    else if (st.st_size > maxBytes)
-        result = ReadResult::TooLarge;
     if (result != ReadResult::Read) {
         ::close(fd);
         return result;
     }
-    // A regular file, where O_NONBLOCK means nothing: read it whole.
-    bytes->resize(static_cast<qsizetype>(st.st_size));
+    if (st.st_size > maxBytes)
+        result = ReadResult::TooLarge;
+    // A regular file, where O_NONBLOCK means nothing: read it whole, or as
+    // much of it as the limit allows.
+    bytes->resize(static_cast<qsizetype>(std::min<off_t>(st.st_size, maxBytes)));
     qsizetype got = 0;
     while (got < bytes->size()) {
         const ssize_t n = ::read(fd, bytes->data() + got, static_cast<size_t>(bytes->size() - got));
@@ -93,10 +97,18 @@ ReadResult ReadRegular(const QString& path, qsizetype maxBytes, QByteArray* byte
     }
     bytes->truncate(got);
     ::close(fd);
-    return ReadResult::Read;
+    return result;
 }
 
-bool ReplaceAtomically(const QString& path, const QByteArray& bytes)
+Stamp StampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(Native(path).constData(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec};
+}
+
+ReplaceResult ReplaceAtomically(const QString& path, const QByteArray& bytes, const Stamp* expected)
 {
     QString target = path;
     const QFileInfo info(path);
@@ -109,15 +121,19 @@ bool ReplaceAtomically(const QString& path, const QByteArray& bytes)
     // file we replace are kept.
     const int fd = OpenNonBlocking(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
-        return false;
+        return ReplaceResult::Failed;
     struct stat old {};
     if (::stat(native.constData(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
     const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
+    if (written && closed && expected && StampOf(path) != *expected) {
+        ::unlink(temporary.constData());
+        return ReplaceResult::Changed;
+    }
     if (!written || !closed || ::rename(temporary.constData(), native.constData()) != 0) {
         ::unlink(temporary.constData());
-        return false;
+        return ReplaceResult::Failed;
     }
     // The rename itself reaches the disk with the folder.
     const QByteArray folder = Native(QFileInfo(QFile::decodeName(native)).absolutePath());
@@ -126,7 +142,56 @@ bool ReplaceAtomically(const QString& path, const QByteArray& bytes)
         ::fsync(dir);
         ::close(dir);
     }
-    return true;
+    return ReplaceResult::Replaced;
+}
+
+bool KeepAside(const QString& path, const QByteArray& bytes, const QString& suffix)
+{
+    const QByteArray native = Native(path);
+    for (int n = 0; n < 1000; ++n) {
+        const QByteArray name = Native(path + suffix + (n ? QLatin1Char('.') + QString::number(n) : QString()));
+        // Neither link nor O_EXCL takes a name already taken, by a copy or
+        // anything else: that one is left alone and the next one tried.
+        if (::link(native.constData(), name.constData()) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        const int fd = OpenNonBlocking(name, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !written) {
+            ::unlink(name.constData());
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+void RemoveLeftovers(const QString& path)
+{
+    // A save writes its new file and renames it within moments; one that
+    // has lain there for a minute belongs to a save that was killed.
+    constexpr long long OldEnoughNs = 60'000'000'000LL;
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    const QString prefix = info.fileName() + QLatin1String(".new-");
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long nowNs = now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+    for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray leftover = Native(folder.filePath(name));
+        struct stat st {};
+        // Only regular files of ours (by name and owner), never through a link.
+        if (::lstat(leftover.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        if (nowNs - (st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec) >= OldEnoughNs)
+            ::unlink(leftover.constData());
+    }
 }
 
 FileLock::FileLock(const QString& path, std::chrono::milliseconds wait) : path_(Native(path))

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include <sys/types.h>
+
 // File operations that never wait on what is found in a file's place: a
 // FIFO, a device or a directory is never opened for reading in a way that
 // can block, and a file is only ever replaced whole.
@@ -14,18 +16,50 @@ enum class ReadResult {
     Read,       // a regular file; its bytes are in *bytes
     Absent,     // nothing there (or a dangling link)
     NotRegular, // something other than a regular file: a FIFO, device, directory
-    TooLarge,   // larger than the limit
+    TooLarge,   // larger than the limit; its first maxBytes are in *bytes
     Failed,     // there, but could not be read
 };
 
 // Reads a regular file of at most maxBytes, following links.
 ReadResult ReadRegular(const QString& path, qsizetype maxBytes, QByteArray* bytes);
 
+// What a file was when it was read, to tell whether it has been replaced
+// or changed since.
+struct Stamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+Stamp StampOf(const QString& path);
+
+enum class ReplaceResult {
+    Replaced,
+    Changed, // with expected given: the file changed meanwhile; nothing written
+    Failed,
+};
+
 // Replaces the file at path with bytes: written to a new file beside it,
 // flushed to disk, then renamed over it, so that a crash or a full disk
 // leaves either the old file or the new one, never a mixture. A link to a
-// regular file is followed, so the linked file is the one replaced.
-bool ReplaceAtomically(const QString& path, const QByteArray& bytes);
+// regular file is followed, so the linked file is the one replaced. With
+// expected, the file must still be as stamped when the new one is ready to
+// be renamed over it (the write may have stalled meanwhile).
+ReplaceResult ReplaceAtomically(const QString& path, const QByteArray& bytes, const Stamp* expected = nullptr);
+
+// The file at path kept beside it as it is, as path + suffix, or with ".1",
+// ".2" ... after that when the name is taken: an earlier copy is never
+// overwritten. A second name for the same file where the file system has
+// them; else a new file holding bytes (what was read of it). False when
+// neither could be made.
+bool KeepAside(const QString& path, const QByteArray& bytes, const QString& suffix);
+
+// Removes the new files that saves killed before their rename left beside
+// path (ReplaceAtomically's), once they are older than a save can take.
+// Only called while holding the lock, so that no save of ours is running.
+void RemoveLeftovers(const QString& path);
 
 // An exclusive lock between processes (flock on a lock file beside the
 // settings), waited for no longer than a bound. Released, and its file

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace pelmora::settings {
 
@@ -42,20 +43,11 @@ QString ConfigFolder()
     return QDir::homePath() + QLatin1String("/.config");
 }
 
-// No settings file is anywhere near this size; a larger one is not ours.
-constexpr qsizetype MaxFileBytes = 1 << 20;
+// No settings file is anywhere near this size; of a larger one, only this
+// much is read.
+constexpr qsizetype MaxFileBytes = 16 << 20;
 
 QByteArray SectionName() { return QByteArray(Section); }
-
-// The file's text when it can be used as settings; empty when there is
-// none or it is not a readable INI file.
-QByteArray UsableText(const QString& path)
-{
-    QByteArray text;
-    if (safefile::ReadRegular(path, MaxFileBytes, &text) != safefile::ReadResult::Read || !ini::IsWellFormed(text))
-        return {};
-    return text;
-}
 
 bool FindValue(const QByteArray& text, const char* key, QString* value)
 {
@@ -74,6 +66,103 @@ void ReportOnce(bool* reported, const char* what, const QString& path)
     std::fprintf(stderr, "pelmora: %s %s\n", what, qPrintable(path));
 }
 
+std::optional<int> GameModeOf(const QString& text)
+{
+    long long n = 0;
+    if (ParseDecimal(text.trimmed(), 99, &n) && IsValidColorCount(static_cast<int>(n)))
+        return static_cast<int>(n);
+    return std::nullopt;
+}
+
+std::optional<int> HiScoreOf(const QString& text)
+{
+    long long n = 0;
+    if (ParseDecimal(text.trimmed(), MaxHiScore, &n))
+        return static_cast<int>(n);
+    return std::nullopt;
+}
+
+std::optional<bool> SwitchOf(const QString& text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == u"true" || t == u"1" || t == u"yes" || t == u"on")
+        return true;
+    if (t == u"false" || t == u"0" || t == u"no" || t == u"off")
+        return false;
+    return std::nullopt;
+}
+
+// Every value kept in the file, as the game holds them.
+struct Values {
+    StoredFields fields;
+    bool symbols = false;
+};
+
+// The stored values' one table: each key's name, how its text is read
+// into the values (false when the text is malformed; the value then keeps
+// its default) and how it is written. Written in this order.
+struct Key {
+    const char* name;
+    bool (*read)(const QString& text, Values* values);
+    QByteArray (*write)(const Values& values);
+};
+
+const Key Keys[] = {
+    {BgmKey,
+     [](const QString& text, Values* v) {
+         const auto on = SwitchOf(text);
+         v->fields.bgmOn = on.value_or(StoredFields{}.bgmOn);
+         return on.has_value();
+     },
+     [](const Values& v) { return QByteArray(v.fields.bgmOn ? "True" : "False"); }},
+    {GameModeKey,
+     [](const QString& text, Values* v) {
+         const auto mode = GameModeOf(text);
+         v->fields.colorCount = mode.value_or(StoredFields{}.colorCount);
+         return mode.has_value();
+     },
+     [](const Values& v) { return QByteArray::number(v.fields.colorCount); }},
+    {HiScoreKey,
+     [](const QString& text, Values* v) {
+         const auto score = HiScoreOf(text);
+         v->fields.hiScore = score.value_or(StoredFields{}.hiScore);
+         return score.has_value();
+     },
+     [](const Values& v) { return QByteArray::number(v.fields.hiScore); }},
+    // Only "True" switches the marks on; any other text means off, so no
+    // text is malformed.
+    {SymbolsKey,
+     [](const QString& text, Values* v) {
+         v->symbols = text.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+         return true;
+     },
+     [](const Values& v) { return QByteArray(v.symbols ? "True" : "False"); }},
+};
+
+struct Reading {
+    Values values;
+    bool malformed = false; // one of our keys holds text that is no value
+    bool hasSymbols = false;
+    bool hasHiScore = false;
+};
+
+Reading Read(const QByteArray& text)
+{
+    Reading r;
+    for (const Key& key : Keys) {
+        QString value;
+        if (!FindValue(text, key.name, &value))
+            continue;
+        if (!key.read(value, &r.values))
+            r.malformed = true;
+        if (key.name == SymbolsKey)
+            r.hasSymbols = true;
+        if (key.name == HiScoreKey)
+            r.hasHiScore = true;
+    }
+    return r;
+}
+
 } // namespace
 
 QString SettingsFilePath()
@@ -81,47 +170,19 @@ QString SettingsFilePath()
     return ConfigFolder() + '/' + QLatin1String(Application) + QLatin1String(".ini");
 }
 
-int ParseGameMode(const QString& text)
-{
-    long long n = 0;
-    if (ParseDecimal(text.trimmed(), 99, &n) && IsValidColorCount(static_cast<int>(n)))
-        return static_cast<int>(n);
-    return StoredFields{}.colorCount;
-}
-
-int ParseHiScore(const QString& text)
-{
-    long long n = 0;
-    if (ParseDecimal(text.trimmed(), MaxHiScore, &n))
-        return static_cast<int>(n);
-    return StoredFields{}.hiScore;
-}
-
-bool ParseBgm(const QString& text)
-{
-    const QString t = text.trimmed().toLower();
-    if (t == u"true" || t == u"1" || t == u"yes" || t == u"on")
-        return true;
-    if (t == u"false" || t == u"0" || t == u"no" || t == u"off")
-        return false;
-    return StoredFields{}.bgmOn;
-}
+int ParseGameMode(const QString& text) { return GameModeOf(text).value_or(StoredFields{}.colorCount); }
+int ParseHiScore(const QString& text) { return HiScoreOf(text).value_or(StoredFields{}.hiScore); }
+bool ParseBgm(const QString& text) { return SwitchOf(text).value_or(StoredFields{}.bgmOn); }
 
 StoredFields LoadSettings(bool* symbols)
 {
-    StoredFields fields;
-    const QByteArray text = UsableText(SettingsFilePath());
-    QString value;
+    QByteArray text;
+    // A file larger than the limit is read as far as the limit.
+    safefile::ReadRegular(SettingsFilePath(), MaxFileBytes, &text);
+    const Reading reading = Read(text);
     if (symbols)
-        *symbols = FindValue(text, SymbolsKey, &value)
-                   && value.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-    if (FindValue(text, GameModeKey, &value))
-        fields.colorCount = ParseGameMode(value);
-    if (FindValue(text, HiScoreKey, &value))
-        fields.hiScore = ParseHiScore(value);
-    if (FindValue(text, BgmKey, &value))
-        fields.bgmOn = ParseBgm(value);
-    return fields;
+        *symbols = reading.values.symbols;
+    return reading.values.fields;
 }
 
 bool LoadSymbols()
@@ -135,6 +196,7 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
 {
     static bool failureReported = false;
     static bool lockReported = false;
+    static bool keptReported = false;
     const QString path = SettingsFilePath();
     const auto failed = [&] {
         ReportOnce(&failureReported, "the settings could not be saved to", path);
@@ -144,60 +206,90 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
         return failed();
 
     // The lock QSettings takes for the same file, so that other programs
-    // sharing it through QSettings wait for us and we for them.
+    // sharing it through QSettings wait for us and we for them. One that
+    // cannot be had in time (a copy stalled while saving, a program that
+    // never lets go) does not cost the save: the file is still replaced
+    // whole, merged with what it holds just before, and replaced only if
+    // nobody replaced it meanwhile.
     const safefile::FileLock lock(path + QLatin1String(".lock"), lockWait);
     if (lock.state() == safefile::FileLock::State::Busy)
-        return SaveResult::Busy;
+        ReportOnce(&lockReported, "saving without the lock, which another program held too long:",
+                   path + QLatin1String(".lock"));
     if (lock.state() == safefile::FileLock::State::Unusable)
-        // Something else sits where the lock file belongs, or the folder
-        // cannot take one, and no wait will change that; save without it
-        // rather than not at all.
         ReportOnce(&lockReported, "saving without a lock, as none can be taken at", path + QLatin1String(".lock"));
 
-    QByteArray text;
-    switch (safefile::ReadRegular(path, MaxFileBytes, &text)) {
-    case safefile::ReadResult::Read:
-        if (ini::IsWellFormed(text))
+    // Another save that slipped in between reading and renaming makes us
+    // read and merge again.
+    constexpr int Attempts = 5;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        QByteArray text, prefix;
+        bool tooLarge = false;
+        const safefile::Stamp stamp = safefile::StampOf(path);
+        switch (safefile::ReadRegular(path, MaxFileBytes, &text)) {
+        case safefile::ReadResult::Read:
+        case safefile::ReadResult::Absent:
             break;
-        [[fallthrough]];
-    case safefile::ReadResult::TooLarge:
-        // Not a file we can read back. Keep it aside for the player and
-        // start afresh.
-        QFile::remove(path + QLatin1String(".broken"));
-        if (!QFile::rename(path, path + QLatin1String(".broken")))
+        case safefile::ReadResult::TooLarge:
+            // Too large to rewrite: kept aside whole under a name of its
+            // own (what was read of it still counts below), and the values
+            // start a new file.
+            if (!safefile::KeepAside(path, text, QStringLiteral(".too-large")))
+                return failed();
+            ReportOnce(&keptReported, "kept aside a settings file too large to rewrite:", path);
+            prefix = std::move(text);
+            text.clear();
+            tooLarge = true;
+            break;
+        case safefile::ReadResult::NotRegular:
+            // A FIFO, a device or a dangling link holds no settings and is
+            // replaced; a directory cannot be.
+            if (QFileInfo(path).isDir())
+                return failed();
+            text.clear();
+            break;
+        case safefile::ReadResult::Failed:
+            // There but unreadable: writing over it would lose what it holds.
             return failed();
-        text.clear();
-        break;
-    case safefile::ReadResult::Absent:
-        break;
-    case safefile::ReadResult::NotRegular:
-        // A FIFO, a device or a dangling link holds no settings and is
-        // replaced; a directory cannot be.
-        if (QFileInfo(path).isDir())
-            return failed();
-        text.clear();
-        break;
-    case safefile::ReadResult::Failed:
-        // There but unreadable: writing over it would lose what it holds.
-        return failed();
-    }
+        }
 
-    int hiScore = fields.hiScore;
-    if (QString stored; FindValue(text, HiScoreKey, &stored))
-        hiScore = std::max(hiScore, ParseHiScore(stored));
-    ini::KeyValues values{{BgmKey, fields.bgmOn ? "True" : "False"},
-                          {GameModeKey, QByteArray::number(fields.colorCount)},
-                          {HiScoreKey, QByteArray::number(hiScore)}};
-    // The marks option is written once it has been switched on, and from
-    // then on kept up to date; a file that never had it does not get it.
-    if (QString stored; symbols && (*symbols || FindValue(text, SymbolsKey, &stored)))
-        values.append(qMakePair(QByteArray(SymbolsKey), QByteArray(*symbols ? "True" : "False")));
-    const QByteArray updated = ini::WithValues(text, SectionName(), values);
-    if (updated == text)
-        return SaveResult::Saved; // already on disk as it is
-    if (!safefile::ReplaceAtomically(path, updated))
-        return failed();
-    return SaveResult::Saved;
+        Reading stored = Read(text);
+        if (tooLarge)
+            stored = Read(prefix);
+        if (stored.malformed && !tooLarge) {
+            // Our own values could not all be read: the file as it was is
+            // kept for the player before they are written anew.
+            if (!safefile::KeepAside(path, text, QStringLiteral(".broken")))
+                return failed();
+            ReportOnce(&keptReported, "kept a copy of settings it could not read beside", path);
+        }
+        Values values{fields, symbols.value_or(stored.values.symbols)};
+        // Never lower a stored high score: another copy may have saved a
+        // larger one.
+        values.fields.hiScore = std::max(fields.hiScore, stored.values.fields.hiScore);
+        ini::KeyValues lines;
+        for (const Key& key : Keys) {
+            // The marks option is written once it has been switched on, and
+            // from then on kept up to date; a file that never had it does
+            // not get it, and a save that does not say leaves it as it is.
+            if (key.name == SymbolsKey && (!symbols || !(values.symbols || stored.hasSymbols)))
+                continue;
+            lines.append(qMakePair(QByteArray(key.name), key.write(values)));
+        }
+        const QByteArray updated = ini::WithValues(text, SectionName(), lines);
+        if (updated == text)
+            return SaveResult::Saved; // already on disk as it is
+        switch (safefile::ReplaceAtomically(path, updated, &stamp)) {
+        case safefile::ReplaceResult::Replaced:
+            if (lock.state() == safefile::FileLock::State::Held)
+                safefile::RemoveLeftovers(path);
+            return SaveResult::Saved;
+        case safefile::ReplaceResult::Changed:
+            continue;
+        case safefile::ReplaceResult::Failed:
+            return failed();
+        }
+    }
+    return failed();
 }
 
 } // namespace pelmora::settings

@@ -24,27 +24,34 @@ inline constexpr const char* BgmKey = "BGM";
 inline constexpr const char* SymbolsKey = "Symbols";
 
 // How long a save waits for another copy of the game, or another program
-// sharing the file, to finish saving: briefly while the window is in use
-// (a busy save is tried again later), longer once it is closing.
-inline constexpr std::chrono::milliseconds PlayLockWait{200};
+// sharing the file, to finish saving before it saves all the same: while
+// the game is played (saves run off the window's thread) and at the close.
+inline constexpr std::chrono::milliseconds PlayLockWait{1000};
 inline constexpr std::chrono::milliseconds CloseLockWait{5000};
 
-// Reads the rules' three values. A missing or malformed value takes its default;
-// so does every value when the file is not a regular file (a FIFO, a
-// device, a directory), which is never opened in a way that could block.
-// symbols, when given, gets the marks option from the same reading.
+// Reads the rules' three values. Every line that can be read counts,
+// whatever else the file holds (a byte order mark, stray lines, comments
+// after headers or values, NUL bytes, any line ends), and a file larger
+// than 16 MiB is read that far. A missing or malformed value takes its
+// default; so does every value when the file is not a regular file (a
+// FIFO, a device, a directory), which is never opened in a way that could
+// block. symbols, when given, gets the marks option from the same reading.
 StoredFields LoadSettings(bool* symbols = nullptr);
 
 enum class SaveResult {
     Saved,
-    Busy,   // another save held the lock for the whole wait; nothing written
     Failed, // the file could not be written (reported once on stderr)
 };
 
-// Writes the rules' three values and the marks option, keeping the larger of the stored and the given
-// high score, so that two copies of the game never lose a high score. The
-// read, the comparison and the write happen under a lock; a save that
-// cannot get it in time writes nothing and says Busy.
+// Writes the rules' three values and the marks option, keeping the larger
+// of the stored and the given high score, so that two copies of the game
+// never lose a high score. The read, the comparison and the write happen
+// under a lock; when the lock cannot be had within lockWait the save goes
+// ahead without it (said once on stderr), and in either case the new file
+// replaces the old one only if nobody replaced it after it was read, else
+// the save reads and merges again. Other sections are kept byte for byte;
+// a file whose own values cannot all be read is first kept aside
+// (".broken", never over an earlier copy).
 // symbols: the marks option, "True" or "False"; without it the key is left
 // as it is (absent stays absent, so a file that never had it keeps its
 // three keys alone).

@@ -1,6 +1,7 @@
 // The stored settings: a real INI file in a temporary config folder.
 
 #include "SafeFile.h"
+#include "SaveQueue.h"
 #include "Settings.h"
 
 #include <QDir>
@@ -9,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QElapsedTimer>
+
+#include <ctime>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
@@ -68,7 +72,13 @@ private slots:
     void notARegularFile_data();
     void notARegularFile();
     void lockFileThatIsNoFile();
-    void busyLockWritesNothing();
+    void heldLockDelaysButNeverCostsTheSave();
+    void oddFilesAreReadAndKept_data();
+    void oddFilesAreReadAndKept();
+    void unreadableOwnValuesAreKeptAsideNeverOverwritten();
+    void staleWriteAfterTheBoundCannotLowerTheScore();
+    void leftoversOfKilledSavesAreRemoved();
+    void saveQueueSavesTheLatestInOrder();
     void saveWaitsForAStalledCopyAndKeepsTheLargerScore_data();
     void saveWaitsForAStalledCopyAndKeepsTheLargerScore();
     void readOnlyFolderAsAnOrdinaryUser();
@@ -395,25 +405,140 @@ void SettingsTest::lockFileThatIsNoFile()
     QVERIFY(QFileInfo(SettingsFilePath() + ".lock").isDir());
 }
 
-void SettingsTest::busyLockWritesNothing()
+void SettingsTest::heldLockDelaysButNeverCostsTheSave()
 {
     QCOMPARE(SaveSettings({6, 10, true}), SaveResult::Saved);
-    const QByteArray before = ReadAll(SettingsFilePath());
-    {
-        // Another copy holds the lock for longer than this save waits.
-        const safefile::FileLock other(SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
-        QCOMPARE(other.state(), safefile::FileLock::State::Held);
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(SaveSettings({7, 999, false}, std::chrono::milliseconds(150)), SaveResult::Busy);
-        QVERIFY(clock.elapsed() >= 150);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(ReadAll(SettingsFilePath()), before);
-    }
-    // Once the other copy is done, the lock is free and its file gone.
-    QVERIFY(!QFile::exists(SettingsFilePath() + ".lock"));
-    QCOMPARE(SaveSettings({7, 999, false}, std::chrono::milliseconds(150)), SaveResult::Saved);
-    QCOMPARE(LoadSettings(), (StoredFields{7, 999, false}));
+    // Another program holds the lock and never lets go: the save waits its
+    // bound, then writes all the same, merged with the file as it is.
+    const safefile::FileLock other(SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
+    QCOMPARE(other.state(), safefile::FileLock::State::Held);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(SaveSettings({7, 5, false}, std::chrono::milliseconds(150)), SaveResult::Saved);
+    QVERIFY(clock.elapsed() >= 150);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(LoadSettings(), (StoredFields{7, 10, false})); // the larger score stays
+}
+
+void SettingsTest::oddFilesAreReadAndKept_data()
+{
+    // A file written by someone else: our section somewhere in it, other
+    // programs' sections around it. Each is read as holding HIScore=777 and
+    // GameMode=7, and a save changes our lines alone.
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("others"); // bytes that must survive the save unchanged
+    const QByteArray other = "[Other]\nName=x\n";
+    QTest::newRow("UTF-8 byte order mark") << "\xEF\xBB\xBF[Pelmora]\nHIScore=777\nGameMode=7\n\n" + other << other;
+    QTest::newRow("a line without =") << "[Pelmora]\nHIScore=777\njust words\nGameMode=7\n\n" + other << other;
+    QTest::newRow("a comment after the header") << "[Pelmora] ; ours\nHIScore=777\nGameMode=7\n\n" + other << other;
+    QTest::newRow("a comment after a value") << "[Pelmora]\nHIScore=777 ; best\nGameMode=7\t# hard\n\n" + other << other;
+    QTest::newRow("a NUL in another section")
+        << "[Pelmora]\nHIScore=777\nGameMode=7\n\n" + QByteArray("[Bin]\nData=a\0b\n", 15) << QByteArray("[Bin]\nData=a\0b\n", 15);
+    QTest::newRow("CR line ends") << QByteArray("[Other]\rName=x\r\r[Pelmora]\rHIScore=777\rGameMode=7\r")
+                                  << QByteArray("[Other]\rName=x\r\r");
+    QTest::newRow("CR LF line ends") << QByteArray("[Pelmora]\r\nHIScore=777\r\nGameMode=7\r\n\r\n[Other]\r\nName=x\r\n")
+                                     << QByteArray("\r\n[Other]\r\nName=x\r\n");
+    QByteArray big = "[Big]\n";
+    while (big.size() < (2 << 20))
+        big += "Line" + QByteArray::number(big.size()) + "=some value a program keeps\n";
+    QTest::newRow("a file of 2 MB") << big + "[Pelmora]\nHIScore=777\nGameMode=7\n" << big;
+}
+
+void SettingsTest::oddFilesAreReadAndKept()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, others);
+    WriteAll(SettingsFilePath(), before);
+    QCOMPARE(LoadSettings(), (StoredFields{7, 777, true}));
+    QCOMPARE(SaveSettings({6, 700, false}), SaveResult::Saved);
+    const QByteArray after = ReadAll(SettingsFilePath());
+    QVERIFY2(after.contains(others), after.left(200).constData());
+    QCOMPARE(LoadSettings(), (StoredFields{6, 777, false}));
+    // Nothing moved aside: the file held nothing we could not read.
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Orvane.ini"});
+}
+
+void SettingsTest::unreadableOwnValuesAreKeptAsideNeverOverwritten()
+{
+    const QByteArray before = "[Other]\nName=x\n\n[Pelmora]\nHIScore=lots\nGameMode=7\n";
+    WriteAll(SettingsFilePath(), before);
+    // Something sits where the first copy's name would go: it is left alone.
+    QVERIFY(QDir().mkpath(SettingsFilePath() + ".broken"));
+    QCOMPARE(LoadSettings(), (StoredFields{7, 0, true}));
+    QCOMPARE(SaveSettings({7, 40, true}), SaveResult::Saved);
+    QCOMPARE(ReadAll(SettingsFilePath() + ".broken.1"), before);
+    QVERIFY(QFileInfo(SettingsFilePath() + ".broken").isDir());
+    const QByteArray after = ReadAll(SettingsFilePath());
+    QVERIFY(after.startsWith("[Other]\nName=x\n\n[Pelmora]\n"));
+    QCOMPARE(LoadSettings(), (StoredFields{7, 40, true}));
+    // Readable now: the next save keeps no further copy.
+    QCOMPARE(SaveSettings({6, 50, true}), SaveResult::Saved);
+    QVERIFY(!QFile::exists(SettingsFilePath() + ".broken.2"));
+}
+
+void SettingsTest::staleWriteAfterTheBoundCannotLowerTheScore()
+{
+    QCOMPARE(SaveSettings({6, 100, true}), SaveResult::Saved);
+    // Another copy takes the lock and reads the file, then stalls (a slow
+    // disk, a stopped process) far beyond our bound before it would rename
+    // its new file in: by then the file has changed, and its stale
+    // replacement is refused.
+    std::promise<void> read;
+    std::promise<safefile::ReplaceResult> replaced;
+    std::thread other([&] {
+        const safefile::FileLock lock(SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
+        const safefile::Stamp stamp = safefile::StampOf(SettingsFilePath());
+        read.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        replaced.set_value(safefile::ReplaceAtomically(
+            SettingsFilePath(), "[Pelmora]\nBGM=True\nGameMode=6\nHIScore=300\n", &stamp));
+    });
+    read.get_future().wait();
+    QCOMPARE(SaveSettings({7, 900, false}, std::chrono::milliseconds(200)), SaveResult::Saved);
+    other.join();
+    QCOMPARE(replaced.get_future().get(), safefile::ReplaceResult::Changed);
+    QCOMPARE(LoadSettings(), (StoredFields{7, 900, false}));
+    // The other copy then merges again, as every save does.
+    QCOMPARE(SaveSettings({6, 300, true}), SaveResult::Saved);
+    QCOMPARE(LoadSettings(), (StoredFields{6, 900, true}));
+}
+
+void SettingsTest::leftoversOfKilledSavesAreRemoved()
+{
+    // New files of saves killed before their rename, an old one and one that
+    // may belong to a save running now, and something else of that name.
+    const QString old = SettingsFilePath() + ".new-old", fresh = SettingsFilePath() + ".new-fresh";
+    WriteAll(old, "[Pelmora]\nHIScore=1\n");
+    WriteAll(fresh, "[Pelmora]\nHIScore=2\n");
+    QVERIFY(QDir().mkpath(SettingsFilePath() + ".new-folder"));
+    const struct timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(old).constData(), times, 0), 0);
+    QCOMPARE(SaveSettings({6, 5, true}), SaveResult::Saved);
+    QVERIFY(!QFile::exists(old));
+    QVERIFY(QFile::exists(fresh));
+    QVERIFY(QFileInfo(SettingsFilePath() + ".new-folder").isDir());
+}
+
+void SettingsTest::saveQueueSavesTheLatestInOrder()
+{
+    SaveQueue queue;
+    // A burst of changes: the last one is what ends up on disk.
+    for (int mode : {7, 6, 7})
+        queue.Submit({mode, 10 * mode, mode == 7}, false);
+    QVERIFY(queue.Flush(std::chrono::seconds(5)));
+    QCOMPARE(LoadSettings(), (StoredFields{7, 70, true}));
+    // With the lock held elsewhere, Submit returns at once and the save
+    // still lands after its bound.
+    const safefile::FileLock other(SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
+    QElapsedTimer clock;
+    clock.start();
+    queue.Submit({6, 80, false}, true, std::chrono::milliseconds(300));
+    QVERIFY(clock.elapsed() < 50);
+    QVERIFY(!queue.Flush(std::chrono::milliseconds(50)));
+    QVERIFY(queue.Flush(std::chrono::seconds(5)));
+    bool symbols = false;
+    QCOMPARE(LoadSettings(&symbols), (StoredFields{6, 80, false}));
+    QVERIFY(symbols);
 }
 
 void SettingsTest::saveWaitsForAStalledCopyAndKeepsTheLargerScore_data()
