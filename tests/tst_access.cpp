@@ -220,8 +220,11 @@ void AccessTest::boardIsATableOfNamedCellsWithPressActions()
     QAccessibleInterface* cell = table->cellAt(2, 4);
     QVERIFY(cell->actionInterface());
     QCOMPARE(cell->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    // It returns at once and presses right after: a screen reader's call
+    // never waits on what the press opens.
     cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(core.GetClearedCount(), 1);
+    QCOMPARE(core.GetClearedCount(), 0);
+    QTRY_COMPARE(core.GetClearedCount(), 1);
     QCOMPARE(core.GetCell(5, 3), rules::EmptyCell);
     QCOMPARE(cell->text(QAccessible::Name), wtexts::CellName.arg(wtexts::ClearedCell).arg(5).arg(3));
     QCOMPARE(rig.Label("ScoreLbl")->text(), QStringLiteral("0000010"));

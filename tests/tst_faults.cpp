@@ -95,6 +95,8 @@ private slots:
     void startsAndClosesWhateverSitsInAFilesPlace_data();
     void startsAndClosesWhateverSitsInAFilesPlace();
     void xServerDyingRightAfterAHighScoreKeepsIt();
+    void dyingWhileTheCongratulationIsOpenKeepsTheScore_data();
+    void dyingWhileTheCongratulationIsOpenKeepsTheScore();
     void frozenSoundServerHoldsUpNothing_data();
     void frozenSoundServerHoldsUpNothing();
     void theMusicSwitchTriesAServerThatCameBackAtOnce();
@@ -239,6 +241,45 @@ void FaultsTest::xServerDyingRightAfterAHighScoreKeepsIt()
     x.Disconnect();
     dying.Stop(/*crash=*/true);
 
+    const bool finished = game.waitForFinished(10000);
+    if (!finished)
+        game.kill();
+    QVERIFY2(finished, "the game outlived its display");
+    const int hiScore = StoredHiScore(config.path());
+    QVERIFY2(hiScore >= 1000, qPrintable(QString("stored high score %1").arg(hiScore)));
+}
+
+void FaultsTest::dyingWhileTheCongratulationIsOpenKeepsTheScore_data()
+{
+    QTest::addColumn<QString>("death");
+    QTest::newRow("SIGKILL") << "kill";
+    QTest::newRow("the X server dies") << "display";
+}
+
+void FaultsTest::dyingWhileTheCongratulationIsOpenKeepsTheScore()
+{
+    // The new high score is on disk before the congratulation opens: a
+    // program killed, or left without its display, while the box waits for
+    // the player keeps it.
+    QFETCH(QString, death);
+    PrivateXServer display;
+    QVERIFY(display.Start());
+    XDriver x;
+    QVERIFY(x.Connect(display.display()));
+    QTemporaryDir config;
+    QProcess game;
+    Start(game, display.display(), config.path());
+    const unsigned long window = x.FindWindow("Pelmora", 15000);
+    QVERIFY(window);
+    x.DealNewGame(window);
+    x.ClickWholeGame(x.BoardOrigin(window));
+    QTest::qWait(500); // the congratulation is up, unanswered
+    if (death == "kill") {
+        game.kill();
+    } else {
+        x.Disconnect();
+        display.Stop(/*crash=*/true);
+    }
     const bool finished = game.waitForFinished(10000);
     if (!finished)
         game.kill();

@@ -7,8 +7,10 @@
 #include "WindowFixture.h"
 #include "WindowHook.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QtTest>
 
 using namespace pelmora;
@@ -62,7 +64,10 @@ private slots:
     void highScoreIsSavedAndShownNextTime();
     void closeRequestDuringADialogStillSaves();
     void storedValuesReachTheDiskAsTheyChange();
-    void aBusySaveIsTriedAgainLater();
+    void highScoreIsOnDiskBeforeTheCongratulation();
+    void commandsWaitWhileABoxIsOpen();
+    void aHeldLockNeverStopsTheWindow();
+    void aSlowDiskNeverStopsTheWindow();
     void symbolsOptionSurvivesARestart();
 };
 
@@ -203,9 +208,9 @@ void StartupTest::storedValuesReachTheDiskAsTheyChange()
     WindowRig rig(OneColour());
     QVERIFY(!QFile::exists(settings::SettingsFilePath())); // nothing changed yet
     rig.Action("Mode7")->trigger();
-    QCOMPARE(StoredText("GameMode"), QStringLiteral("7"));
+    QTRY_COMPARE(StoredText("GameMode"), QStringLiteral("7"));
     rig.Action("BGMMenu")->trigger();
-    QCOMPARE(StoredText("BGM"), QStringLiteral("False"));
+    QTRY_COMPARE(StoredText("BGM"), QStringLiteral("False"));
     rig.Action("GameStart")->trigger();
     MessageBox::SetNextAnswer(MessageBox::Ok);
     PlayWholeGame(*rig.window);
@@ -214,19 +219,109 @@ void StartupTest::storedValuesReachTheDiskAsTheyChange()
     QVERIFY(rig.window->isVisible());
 }
 
-void StartupTest::aBusySaveIsTriedAgainLater()
+void StartupTest::highScoreIsOnDiskBeforeTheCongratulation()
+{
+    // Whatever ends the program while the congratulation is up (a kill, the
+    // display or the session going) cannot take the new high score with it.
+    WindowRig rig(OneColour());
+    MessageBox::SetUnattended(false);
+    rig.Action("GameStart")->trigger();
+    QString storedWhileShown;
+    QTimer::singleShot(100, rig.window.get(), [&] {
+        if (MessageBox::IsShowing())
+            storedWhileShown = StoredText("HIScore");
+        MessageBox::DismissShowing();
+    });
+    PlayWholeGame(*rig.window);
+    MessageBox::SetUnattended(true);
+    QCOMPARE(storedWhileShown, QStringLiteral("100450"));
+}
+
+void StartupTest::commandsWaitWhileABoxIsOpen()
+{
+    // Commands that reach the window past the box's modality (a screen
+    // reader's actions, a shortcut) while the congratulation is up change
+    // nothing, and the high score stays.
+    WindowRig rig(OneColour());
+    MessageBox::SetUnattended(false);
+    rig.Action("GameStart")->trigger();
+    bool wasShowing = false;
+    int shownBoxes = 0;
+    QTimer::singleShot(100, rig.window.get(), [&] {
+        wasShowing = MessageBox::IsShowing();
+        shownBoxes = int(MessageBox::ShownBoxes().size());
+        for (const char* name : {"GameStart", "Mode7", "BGMMenu", "SymbolsMenu", "Howto", "ShowVersion"})
+            rig.Action(name)->trigger();
+        rig.window->PressCellLikeAClick(1, 1);
+        QVERIFY(!rig.window->GamePic_KeyDown(Qt::Key_Right));
+        shownBoxes = int(MessageBox::ShownBoxes().size()) - shownBoxes; // boxes opened over it
+        MessageBox::DismissShowing();
+    });
+    PlayWholeGame(*rig.window);
+    MessageBox::SetUnattended(true);
+    QVERIFY(wasShowing);
+    QCOMPARE(shownBoxes, 0);
+    QCOMPARE(rig.window->core().GetClearedCount(), 100); // no new deal
+    QCOMPARE(rig.window->core().GetColorCount(), 6);
+    QVERIFY(rig.window->core().GetBgmOn());
+    QVERIFY(!rig.window->SymbolsShown());
+    QVERIFY(!rig.window->CursorShown());
+    QCOMPARE(rig.Label("HiScoreLbl")->text(), QStringLiteral("0100450"));
+    rig.window->close();
+    QCOMPARE(StoredText("HIScore"), QStringLiteral("100450"));
+    QCOMPARE(StoredText("GameMode"), QStringLiteral("6"));
+}
+
+void StartupTest::aHeldLockNeverStopsTheWindow()
 {
     WindowRig rig(OneColour());
     {
-        // Another copy of the game is saving for longer than a save during
-        // play waits: nothing is written over it...
+        // Another program holds the lock and never lets it go.
         const settings::safefile::FileLock other(settings::SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
         QCOMPARE(other.state(), settings::safefile::FileLock::State::Held);
+        QElapsedTimer clock;
+        clock.start();
         rig.Action("Mode7")->trigger();
-        QVERIFY(!QFile::exists(settings::SettingsFilePath()));
+        QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
+        // Saved all the same once the lock's bound has passed.
+        QTRY_COMPARE_WITH_TIMEOUT(StoredText("GameMode"), QStringLiteral("7"), 4000);
+        rig.Action("BGMMenu")->trigger();
+        // The close waits its bound, then saves without the lock.
+        clock.restart();
+        rig.window->close();
+        QVERIFY2(clock.elapsed() < 7000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(StoredText("BGM"), QStringLiteral("False"));
     }
-    // ...and once it is done, the change is saved without any further step.
-    QTRY_COMPARE_WITH_TIMEOUT(StoredText("GameMode"), QStringLiteral("7"), 3000);
+}
+
+// The disk stalls every fsync for three seconds (strace delays the system
+// call in this very process): the window goes on answering, and the value
+// lands once the disk does.
+void StartupTest::aSlowDiskNeverStopsTheWindow()
+{
+    WindowRig rig(OneColour());
+    QProcess strace;
+    strace.setProcessChannelMode(QProcess::ForwardedChannels);
+    strace.start("strace", {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                            "inject=fsync:delay_enter=3000000", "-p", QString::number(QCoreApplication::applicationPid())});
+    QVERIFY(strace.waitForStarted(5000));
+    // Traced once /proc says so.
+    const auto traced = [] {
+        QFile status("/proc/self/status");
+        return status.open(QIODevice::ReadOnly) && !status.readAll().contains("TracerPid:\t0\n");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(traced(), 5000);
+    QElapsedTimer clock;
+    clock.start();
+    rig.Action("Mode7")->trigger();
+    rig.Action("BGMMenu")->trigger();
+    rig.Action("GameStart")->trigger();
+    QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(rig.window->core().IsPlaying());
+    QTRY_COMPARE_WITH_TIMEOUT(StoredText("BGM"), QStringLiteral("False"), 15000);
+    QCOMPARE(StoredText("GameMode"), QStringLiteral("7"));
+    strace.terminate();
+    QVERIFY(strace.waitForFinished(5000));
 }
 
 void StartupTest::symbolsOptionSurvivesARestart()
@@ -236,7 +331,7 @@ void StartupTest::symbolsOptionSurvivesARestart()
         QVERIFY(!rig.Action("SymbolsMenu")->isChecked()); // off on a first run
         rig.Action("SymbolsMenu")->trigger();
         QVERIFY(rig.Action("SymbolsMenu")->isChecked());
-        QCOMPARE(StoredText("Symbols"), QStringLiteral("True")); // on disk at once
+        QTRY_COMPARE(StoredText("Symbols"), QStringLiteral("True")); // on disk within moments
     }
     {
         WindowRig rig;

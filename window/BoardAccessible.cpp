@@ -187,11 +187,15 @@ QAccessible::State CellAccessible::state() const
     return s;
 }
 
+// The press is carried out after the call returns: the press that ends a
+// game opens a box, and a screen reader's call must not wait on it.
 void CellAccessible::doAction(const QString& name)
 {
-    if (name == pressAction())
-        if (TarvikFrm* f = table_->frame())
-            f->PressCellLikeAClick(column_, row_);
+    if (name != pressAction())
+        return;
+    if (TarvikFrm* f = table_->frame())
+        QMetaObject::invokeMethod(
+            f, [f, column = column_, row = row_] { f->PressCellLikeAClick(column, row); }, Qt::QueuedConnection);
 }
 
 QAccessibleInterface* Factory(const QString&, QObject* object)

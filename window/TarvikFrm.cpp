@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "OwnLook.h"
 #include "PictureSurface.h"
+#include "SaveQueue.h"
 #include "Settings.h"
 #include "Twips.h"
 #include "TwipsLabel.h"
@@ -25,21 +26,20 @@ using namespace layout;
 
 namespace {
 
-// How soon a save that found another copy saving is tried again.
-constexpr int SaveRetryMs = 1000;
+// How long the congratulation waits for the new high score to reach the
+// disk: the lock's own bound, and time for the write.
+constexpr auto HiScoreSaveWait = settings::PlayLockWait + std::chrono::seconds(2);
 
 } // namespace
 
 TarvikFrm::TarvikFrm(MusicPlayer& music, WindowHook* hook, std::unique_ptr<RandomSource> random, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      music_(music), hook_(hook), core_(*this, music, std::move(random))
+      music_(music), hook_(hook), core_(*this, music, std::move(random)),
+      saves_(std::make_unique<settings::SaveQueue>())
 {
     setObjectName(QStringLiteral("TarvikFrm"));
     FixedSizeWindows::Install();
-    saveRetry_.setSingleShot(true);
-    saveRetry_.setInterval(SaveRetryMs);
-    connect(&saveRetry_, &QTimer::timeout, this, &TarvikFrm::StoreChangedFields);
     BuildElements();
     BuildMenus();
     Form_Load();
@@ -170,8 +170,9 @@ void TarvikFrm::Form_QueryUnload()
     shutdownDone_ = true;
     if (hook_)
         hook_->UnhookWindow(this);
-    saveRetry_.stop();
-    settings::SaveSettings(core_.GetStoredFields(), settings::CloseLockWait, symbolsOn_);
+    // On disk before the program can end, within the close's bound.
+    saves_->Submit(core_.GetStoredFields(), symbolsOn_, settings::CloseLockWait);
+    saves_->Flush(settings::CloseLockWait + std::chrono::seconds(1));
     if (core_.GetBgmOn() && core_.IsPlaying())
         music_.Stop();
     music_.Close();
@@ -206,26 +207,37 @@ int TarvikFrm::ShowBox(const QString& prompt, const QString& title, int style)
     return answer;
 }
 
-// A stored value that changed is written at once, not only at the close:
-// a high score must survive the display or the machine going away. The
-// rules show each stored value right after they change it.
+// A stored value that changed is saved at once, not only at the close: a
+// high score must survive the display or the machine going away. Called
+// after every command that can change one; the save runs off the window's
+// thread.
 void TarvikFrm::StoreChangedFields()
 {
     const StoredFields fields = core_.GetStoredFields();
     if ((fields == storedFields_ && symbolsOn_ == storedSymbols_) || shutdownDone_)
         return;
-    switch (settings::SaveSettings(fields, settings::PlayLockWait, symbolsOn_)) {
-    case settings::SaveResult::Busy:
-        // Another copy is saving; never write over it blindly, try again.
-        saveRetry_.start();
-        return;
-    case settings::SaveResult::Saved:
-    case settings::SaveResult::Failed: // reported; tried again at the next change and at the close
-        storedFields_ = fields;
-        storedSymbols_ = symbolsOn_;
-        saveRetry_.stop();
-        return;
-    }
+    saves_->Submit(fields, symbolsOn_);
+    storedFields_ = fields;
+    storedSymbols_ = symbolsOn_;
 }
+
+// The rules congratulate before they take the new high score: it is saved
+// first, and on disk before the box opens, so that nothing that ends the
+// program while the box is up can lose it.
+void TarvikFrm::StorePendingBest()
+{
+    if (shutdownDone_ || core_.GetScore() <= core_.GetHiScore())
+        return;
+    StoredFields fields = core_.GetStoredFields();
+    fields.hiScore = core_.GetScore();
+    saves_->Submit(fields, symbolsOn_);
+    saves_->Flush(HiScoreSaveWait);
+    storedFields_ = fields;
+    storedSymbols_ = symbolsOn_;
+}
+
+bool TarvikFrm::CommandsHeld() const { return MessageBox::IsShowing() || shutdownDone_; }
+
+bool TarvikFrm::FlushSaves(std::chrono::milliseconds bound) { return saves_->Flush(bound); }
 
 } // namespace pelmora

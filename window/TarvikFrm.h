@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <array>
+#include <chrono>
 #include <memory>
 
 class QAction;
@@ -20,6 +21,9 @@ namespace pelmora {
 class PictureSurface;
 class TwipsLabel;
 class WindowHook;
+namespace settings {
+class SaveQueue;
+}
 
 // The game's one window: the board on the left, score, high score and chain
 // on the right, over a brick wall, with the menu bar. It owns the GameCore
@@ -75,6 +79,14 @@ public:
 
     bool ShutdownDone() const { return shutdownDone_; }
 
+    // While a message box is open (or once the window has closed) no
+    // command reaches the rules, from menus, keys, clicks or a screen
+    // reader: each is ignored.
+    bool CommandsHeld() const;
+
+    // Waits, at most bound, until every stored value handed over is saved.
+    bool FlushSaves(std::chrono::milliseconds bound);
+
     // The keyboard cursor: its cell, and whether it is shown (from the
     // first arrow key until the mouse is pressed on the board).
     int CursorColumn() const { return cursorColumn_; }
@@ -96,6 +108,7 @@ private:
     void Form_QueryUnload();
     int ShowBox(const QString& prompt, const QString& title, int style);
     void StoreChangedFields();
+    void StorePendingBest();
     void ShowCursor();
     void NameBox(TwipsLabel* box, const QString& caption);
     void RedrawTiles();
@@ -114,8 +127,8 @@ private:
     TwipsLabel* ChainLbl = nullptr;
     PictureSurface* PicSur = nullptr;
     QTimer MessageTimer{this};
-    QTimer saveRetry_{this};
-    StoredFields storedFields_; // as last written to the settings file
+    std::unique_ptr<settings::SaveQueue> saves_;
+    StoredFields storedFields_; // as last handed to saves_
     bool storedSymbols_ = false;
 
     int cursorColumn_ = 1, cursorRow_ = 1;

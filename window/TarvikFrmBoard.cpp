@@ -18,12 +18,17 @@ namespace pelmora {
 
 void TarvikFrm::GamePic_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, double x, double y)
 {
+    if (CommandsHeld())
+        return;
     const auto s = twips::ScaleOf(GamePic);
     core_.PressCell(x / s.x, y / s.y);
+    StoreChangedFields(); // the hundredth block may have set a high score
 }
 
 bool TarvikFrm::GamePic_KeyDown(int key)
 {
+    if (CommandsHeld())
+        return false;
     int dc = 0, dr = 0;
     switch (key) {
     case Qt::Key_Left: dc = -1; break;
@@ -131,7 +136,6 @@ void TarvikFrm::ShowHiScore(int hiScore)
 {
     HiScoreLbl->setText(wtexts::PadScore(hiScore));
     NameBox(HiScoreLbl, wtexts::HiScoreCaption);
-    StoreChangedFields();
 }
 void TarvikFrm::ShowChainLength(int length)
 {

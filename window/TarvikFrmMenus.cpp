@@ -61,6 +61,7 @@ bool TarvikFrm::AskYesNo(const std::string& prompt)
 
 void TarvikFrm::ShowInfo(const std::string& prompt)
 {
+    StorePendingBest();
     ShowBox(QString::fromStdString(prompt), wtexts::Caption, MessageBox::Information);
 }
 
@@ -68,28 +69,50 @@ void TarvikFrm::ShowModeChecks(int colorCount)
 {
     Mode6->setChecked(colorCount == 6);
     Mode7->setChecked(colorCount != 6);
-    StoreChangedFields();
 }
 
 void TarvikFrm::ShowMusicCheck(bool on)
 {
     BGMMenu->setChecked(on);
-    StoreChangedFields();
     if (!on)
         music_.ReleaseUntilPlayed(); // its memory goes back while it is off
 }
 
-void TarvikFrm::GameStart_Click() { core_.StartGame(); }
-void TarvikFrm::Mode6_Click() { core_.SetColorCount(6); }
-void TarvikFrm::Mode7_Click() { core_.SetColorCount(7); }
+// Each command is ignored while a box is open; each saves what it changed.
+void TarvikFrm::GameStart_Click()
+{
+    if (CommandsHeld())
+        return;
+    core_.StartGame();
+    StoreChangedFields();
+}
+void TarvikFrm::Mode6_Click()
+{
+    if (CommandsHeld())
+        return;
+    core_.SetColorCount(6);
+    StoreChangedFields();
+}
+void TarvikFrm::Mode7_Click()
+{
+    if (CommandsHeld())
+        return;
+    core_.SetColorCount(7);
+    StoreChangedFields();
+}
 void TarvikFrm::BGMMenu_Click()
 {
+    if (CommandsHeld())
+        return;
     if (!core_.GetBgmOn())
         music_.RetryOutputNow(); // the player's own request for sound
     core_.ToggleMusic();
+    StoreChangedFields();
 }
 void TarvikFrm::SymbolsMenu_Click()
 {
+    if (CommandsHeld())
+        return;
     symbolsOn_ = !symbolsOn_;
     SymbolsMenu->setChecked(symbolsOn_);
     blockSheet_ = QImage();
@@ -97,8 +120,17 @@ void TarvikFrm::SymbolsMenu_Click()
     StoreChangedFields();
 }
 
-void TarvikFrm::Howto_Click() { ShowBox(wtexts::Rules, wtexts::Caption, MessageBox::Information); }
-void TarvikFrm::ShowVersion_Click() { ShowBox(wtexts::About, wtexts::AboutTitle, MessageBox::Information); }
-void TarvikFrm::GameExit_Click() { close(); }
+void TarvikFrm::Howto_Click()
+{
+    if (!CommandsHeld())
+        ShowBox(wtexts::Rules, wtexts::Caption, MessageBox::Information);
+}
+void TarvikFrm::ShowVersion_Click()
+{
+    if (!CommandsHeld())
+        ShowBox(wtexts::About, wtexts::AboutTitle, MessageBox::Information);
+}
+// Exit is the one item that goes through a box: it is dismissed first.
+void TarvikFrm::GameExit_Click() { RequestClose(); }
 
 } // namespace pelmora
