@@ -186,6 +186,10 @@ const std::vector<std::string>& FluidMediaInterface::SoundFontsToTry()
 
 std::shared_ptr<FluidMediaInterface::Engine> FluidMediaInterface::NewEngine(const std::string& soundFont)
 {
+    // FluidSynth takes a SoundFont that holds no sound and plays silence
+    // from it; such a file is refused here like a broken one.
+    if (!sf2::ReadSounds(soundFont))
+        return nullptr;
     auto api = fluid::Acquire();
     if (!api)
         return nullptr;

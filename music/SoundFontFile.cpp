@@ -98,8 +98,72 @@ std::optional<std::vector<unsigned char>> ReadChunk(int fd, std::uint64_t at, st
     return data;
 }
 
+// The tables that lead from a preset to the sample points it plays.
+struct SoundTables {
+    std::optional<std::vector<unsigned char>> pbag, pgen, inst, ibag, igen, shdr;
+    std::uint64_t samplePoints = 0;
+};
+
+// Record i of a table of records of the given size, or null past its end.
+const unsigned char* Record(const std::vector<unsigned char>& table, std::size_t size, std::size_t i)
+{
+    return (i + 1) * size <= table.size() ? table.data() + i * size : nullptr;
+}
+
+// Whether any zone of header i of a table of the given record size (through
+// bags and generators) names, by generator oper, something for which found
+// says yes.
+template <typename Found>
+bool AnyZoneNames(const std::vector<unsigned char>& headers, std::size_t headerSize, std::size_t bagField,
+                  std::size_t i, const std::vector<unsigned char>& bags, const std::vector<unsigned char>& generators,
+                  unsigned oper, Found&& found)
+{
+    const unsigned char* header = Record(headers, headerSize, i);
+    const unsigned char* next = Record(headers, headerSize, i + 1);
+    if (!header || !next)
+        return false;
+    for (std::size_t b = U16(header + bagField); b < U16(next + bagField); ++b) {
+        const unsigned char* bag = Record(bags, BagSize, b);
+        const unsigned char* nextBag = Record(bags, BagSize, b + 1);
+        if (!bag || !nextBag)
+            return false;
+        for (std::size_t g = U16(bag); g < U16(nextBag); ++g) {
+            const unsigned char* generator = Record(generators, GeneratorSize, g);
+            if (!generator)
+                return false;
+            if (U16(generator) == oper && found(U16(generator + 2)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether some preset reaches, through an instrument, a sample with points
+// inside the file's sample data: a SoundFont with its tables but no sound
+// plays silence, and is no SoundFont to play from.
+bool ReachesASample(const std::vector<unsigned char>& phdr, const SoundTables& t)
+{
+    if (!t.pbag || !t.pgen || !t.inst || !t.ibag || !t.igen || !t.shdr || t.samplePoints == 0)
+        return false;
+    const auto sampleHasPoints = [&](std::size_t s) {
+        const unsigned char* header = Record(*t.shdr, SampleHeaderSize, s);
+        return header && s + 1 < t.shdr->size() / SampleHeaderSize && U32(header + 20) < U32(header + 24)
+            && U32(header + 24) <= t.samplePoints;
+    };
+    const auto instrumentSounds = [&](std::size_t i) {
+        return AnyZoneNames(*t.inst, InstrumentSize, InstrumentBagField, i, *t.ibag, *t.igen, SampleIdGenerator,
+                            sampleHasPoints);
+    };
+    for (std::size_t p = 0; p + 1 < phdr.size() / PresetHeaderSize; ++p)
+        if (AnyZoneNames(phdr, PresetHeaderSize, PresetBagField, p, *t.pbag, *t.pgen, InstrumentGenerator,
+                         instrumentSounds))
+            return true;
+    return false;
+}
+
 // The presets of an open file (its pdta list's phdr table), with the keys
 // its INFO comment says it holds, or every key when it says nothing.
+// Nothing when no preset reaches a sample that holds sound.
 std::optional<Sounds> ReadSoundTables(int fd, std::uint64_t fileSize)
 {
     unsigned char header[12];
@@ -107,13 +171,15 @@ std::optional<Sounds> ReadSoundTables(int fd, std::uint64_t fileSize)
         return std::nullopt;
     const std::uint64_t end = std::min<std::uint64_t>(fileSize, 8 + static_cast<std::uint64_t>(U32(header + 4)));
     std::optional<std::vector<unsigned char>> presetTable, comment;
+    SoundTables tables;
     for (std::uint64_t at = 12; at + 12 <= end;) {
         unsigned char list[12];
         if (!ReadAt(fd, at, list, 12))
             return std::nullopt;
         const std::uint64_t size = U32(list + 4);
         const bool info = std::memcmp(list + 8, "INFO", 4) == 0, pdta = std::memcmp(list + 8, "pdta", 4) == 0;
-        if (std::memcmp(list, "LIST", 4) == 0 && (info || pdta)) {
+        const bool sdta = std::memcmp(list + 8, "sdta", 4) == 0;
+        if (std::memcmp(list, "LIST", 4) == 0 && (info || pdta || sdta)) {
             const std::uint64_t listEnd = std::min(end, at + 8 + size);
             for (std::uint64_t child = at + 12; child + 8 <= listEnd;) {
                 unsigned char head[8];
@@ -122,6 +188,16 @@ std::optional<Sounds> ReadSoundTables(int fd, std::uint64_t fileSize)
                 const std::uint64_t childSize = U32(head + 4);
                 if (pdta && std::memcmp(head, "phdr", 4) == 0)
                     presetTable = ReadChunk(fd, child + 8, childSize, listEnd, 4u << 20);
+                const std::pair<const char*, std::optional<std::vector<unsigned char>>*> others[] = {
+                    {"pbag", &tables.pbag}, {"pgen", &tables.pgen}, {"inst", &tables.inst},
+                    {"ibag", &tables.ibag}, {"igen", &tables.igen}, {"shdr", &tables.shdr},
+                };
+                for (const auto& [id, table] : others)
+                    if (pdta && std::memcmp(head, id, 4) == 0)
+                        *table = ReadChunk(fd, child + 8, childSize, listEnd, 16u << 20);
+                // Sample points are two bytes each; only their count is read.
+                if (sdta && std::memcmp(head, "smpl", 4) == 0 && child + 8 + childSize <= listEnd)
+                    tables.samplePoints = childSize / 2;
                 if (info && std::memcmp(head, "ICMT", 4) == 0)
                     comment = ReadChunk(fd, child + 8, childSize, listEnd, 64u << 10);
                 child += 8 + childSize + (childSize & 1);
@@ -129,7 +205,8 @@ std::optional<Sounds> ReadSoundTables(int fd, std::uint64_t fileSize)
         }
         at += 8 + size + (size & 1);
     }
-    if (!presetTable || presetTable->empty() || presetTable->size() % PresetHeaderSize != 0)
+    if (!presetTable || presetTable->empty() || presetTable->size() % PresetHeaderSize != 0
+        || !ReachesASample(*presetTable, tables))
         return std::nullopt;
     std::optional<Sounds> coverage;
     if (comment)

@@ -14,8 +14,9 @@ namespace pelmora::sf2 {
 
 // The presets in a SoundFont file's preset headers, read without loading
 // its samples. Nothing when the file cannot be read or is not a SoundFont 2
-// file; a FIFO or a device in its place is never opened in a way that could
-// block.
+// file, or when it holds no sound (no preset reaches a sample with points
+// in its sample data); a FIFO or a device in its place is never opened in a
+// way that could block.
 std::optional<std::set<Preset>> ReadPresets(const std::string& path);
 
 // The same presets, each with the keys on which it sounds exactly as in

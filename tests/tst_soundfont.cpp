@@ -368,6 +368,23 @@ play marimba m m
                                                             << false;
     QTest::newRow("the tune, random bytes beside it") << bytes(tune) << QByteArray(5000, '\x5a') << false;
     QTest::newRow("the tune, a FIFO beside it") << bytes(tune) << QByteArray("fifo") << false;
+    // SoundFonts with every table in place but no sound: the sample data
+    // gone (its chunk renamed), or every sample emptied (its end moved to
+    // its start), which FluidSynth would play as silence.
+    QByteArray noSamples = bytes(own), emptySamples = bytes(own);
+    const qsizetype smpl = noSamples.indexOf("smpl");
+    QVERIFY(smpl > 0);
+    noSamples.replace(smpl, 4, "junk");
+    const qsizetype shdr = emptySamples.indexOf("shdr");
+    QVERIFY(shdr > 0);
+    const auto u32 = [&](qsizetype at) {
+        return quint32(quint8(emptySamples[at])) | quint32(quint8(emptySamples[at + 1])) << 8
+            | quint32(quint8(emptySamples[at + 2])) << 16 | quint32(quint8(emptySamples[at + 3])) << 24;
+    };
+    for (qsizetype record = shdr + 8; record + 46 <= shdr + 8 + qsizetype(u32(shdr + 4)); record += 46)
+        emptySamples.replace(record + 24, 4, emptySamples.mid(record + 20, 4));
+    QTest::newRow("the tune, a SoundFont without sample data beside it") << bytes(tune) << noSamples << false;
+    QTest::newRow("the tune, a SoundFont whose samples are empty beside it") << bytes(tune) << emptySamples << false;
 }
 
 void SoundFontTest::otherMusicPlaysFromTheWholeSoundFont()
