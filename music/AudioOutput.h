@@ -6,6 +6,19 @@
 
 namespace pelmora {
 
+// How the audio output tries again. While output is wanted, a failed start
+// or a lost output is tried again by itself: after 0.5 s, 1 s, then every
+// 2 s, 30 times in all, so that a sound server that restarts is found again
+// within a few seconds. Nothing waits on a clock while no output is wanted.
+// Once the retries have run out, automatic starts (a new game) are held off
+// for a minute, so that every new game does not repeat the same complaints;
+// a start the player asks for (RetryNow) is tried at once.
+struct AudioRetries {
+    std::chrono::milliseconds first{500}, second{1000}, then{2000};
+    int most = 30;
+    std::chrono::milliseconds holdOff{60'000};
+};
+
 // The live audio output, started and stopped on a thread of its own: opening
 // a sound server can hang for as long as the server does (a stopped
 // PulseAudio), and closing an output waits for its audio thread. Neither may
@@ -14,18 +27,18 @@ namespace pelmora {
 class AudioOutput {
 public:
     // start makes an output and returns it, or null when none can be had;
-    // stop ends one. Both run on the output's thread only, and may block.
-    // Whatever they use must stay valid for as long as that thread runs,
-    // which can be after this object is gone (see Shutdown).
-    using Start = std::function<void*()>;
+    // the output calls lost, from any thread, when it can no longer play
+    // (the sound server went away). stop ends one. Both run on the output's
+    // thread only, and may block. Whatever they use must stay valid for as
+    // long as that thread runs, which can be after this object is gone (see
+    // Shutdown).
+    using Lost = std::function<void()>;
+    using Start = std::function<void*(Lost lost)>;
     using Stop = std::function<void(void*)>;
 
-    // After a failed start, automatic starts are held off this long, so
-    // that every new game does not repeat the same complaints; a start the
-    // player asks for (RetryNow) is tried at once.
-    static constexpr std::chrono::seconds RetryHoldOff{60};
+    using Retries = AudioRetries;
 
-    AudioOutput(Start start, Stop stop);
+    AudioOutput(Start start, Stop stop, Retries retries = {});
     ~AudioOutput(); // Shutdown(CloseWait)
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;

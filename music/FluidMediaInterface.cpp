@@ -241,14 +241,14 @@ bool FluidMediaInterface::EnsureSynth()
     source_->Set(engine_);
     if (options_.realtimeAudio && !output_)
         output_ = std::make_unique<AudioOutput>(
-            [source = source_, rate = options_.sampleRate]() -> void* {
+            [source = source_, rate = options_.sampleRate](AudioOutput::Lost lost) -> void* {
                 std::shared_ptr<Engine> engine = source->Get();
                 if (!engine)
                     return new LiveOutput{}; // stopped before it started
                 Engine* renderer = engine.get();
-                if (auto pulse = PulseOutput::Open(rate, [renderer](float* out, int frames) {
-                        renderer->RenderInterleaved(out, frames);
-                    }))
+                if (auto pulse = PulseOutput::Open(
+                        rate, [renderer](float* out, int frames) { renderer->RenderInterleaved(out, frames); },
+                        lost))
                     return new LiveOutput{std::move(engine), std::move(pulse)};
                 // No sound server: the sound card itself. This fails at
                 // once when there is none either.

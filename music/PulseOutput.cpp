@@ -54,7 +54,7 @@ using StreamFormat = StreamFormatOf<decltype(&::pa_simple_new)>::Type;
 
 } // namespace
 
-std::unique_ptr<PulseOutput> PulseOutput::Open(double sampleRate, Render render)
+std::unique_ptr<PulseOutput> PulseOutput::Open(double sampleRate, Render render, Lost lost)
 {
     const Api* api = LoadApi();
     if (!api)
@@ -73,15 +73,20 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(double sampleRate, Render render)
     int error = 0;
     pa_simple* stream = api->simpleNew(nullptr, "Pelmora", PA_STREAM_PLAYBACK, nullptr, "Music", &format, nullptr,
                                        &buffer, &error);
+    // Said once until a stream opens again: the output tries again by
+    // itself while the server is away.
+    static std::atomic<bool> reported{false};
     if (!stream) {
-        std::fprintf(stderr, "pelmora: music: no sound server: %s\n", api->error(error));
+        if (!reported.exchange(true))
+            std::fprintf(stderr, "pelmora: music: no sound server: %s\n", api->error(error));
         return nullptr;
     }
-    return std::unique_ptr<PulseOutput>(new PulseOutput(*api, stream, std::move(render)));
+    reported = false;
+    return std::unique_ptr<PulseOutput>(new PulseOutput(*api, stream, std::move(render), std::move(lost)));
 }
 
-PulseOutput::PulseOutput(const Api& api, pa_simple* stream, Render render)
-    : api_(api), stream_(stream), render_(std::move(render)), block_(2 * BlockFrames)
+PulseOutput::PulseOutput(const Api& api, pa_simple* stream, Render render, Lost lost)
+    : api_(api), stream_(stream), render_(std::move(render)), lost_(std::move(lost)), block_(2 * BlockFrames)
 {
     thread_ = std::thread([this] { Run(); });
 }
@@ -101,6 +106,8 @@ void PulseOutput::Run()
         int error = 0;
         if (api_.write(stream_, block_.data(), block_.size() * sizeof(float), &error) < 0) {
             std::fprintf(stderr, "pelmora: music: the sound server went away: %s\n", api_.error(error));
+            if (lost_)
+                lost_();
             return;
         }
     }

@@ -26,9 +26,13 @@ public:
     // Fills frames of interleaved stereo. Called on the output's own thread.
     using Render = std::function<void(float* interleaved, int frames)>;
 
+    // Called once, on the output's thread, when the server stops taking the
+    // stream (it went away or broke the connection).
+    using Lost = std::function<void()>;
+
     // The stream, rendering and playing at once; null when there is no
     // server or no client library. May block while the server answers.
-    static std::unique_ptr<PulseOutput> Open(double sampleRate, Render render);
+    static std::unique_ptr<PulseOutput> Open(double sampleRate, Render render, Lost lost);
 
     // Stops rendering and closes the stream; waits for the block being
     // written, which a server that stopped answering can hold up.
@@ -39,12 +43,13 @@ public:
     struct Api;
 
 private:
-    PulseOutput(const Api& api, pa_simple* stream, Render render);
+    PulseOutput(const Api& api, pa_simple* stream, Render render, Lost lost);
     void Run();
 
     const Api& api_;
     pa_simple* stream_;
     Render render_;
+    Lost lost_;
     std::vector<float> block_;
     std::atomic<bool> stop_{false};
     std::thread thread_;

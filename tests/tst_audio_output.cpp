@@ -23,6 +23,7 @@ struct FakeServer {
     int starts = 0, stops = 0;
     bool inside = false; // a start or stop is waiting on the server now
     int output = 42;     // what a successful start hands out
+    AudioOutput::Lost lost; // what the last start was told to call
 
     void Wait(std::unique_lock<std::mutex>& guard)
     {
@@ -31,10 +32,11 @@ struct FakeServer {
         changed.wait(guard, [&] { return !hang; });
         inside = false;
     }
-    void* Start()
+    void* Start(AudioOutput::Lost lostCall)
     {
         std::unique_lock guard(lock);
         ++starts;
+        lost = std::move(lostCall);
         Wait(guard);
         changed.notify_all();
         return refuse ? nullptr : &output;
@@ -64,12 +66,33 @@ struct FakeServer {
         std::lock_guard guard(lock);
         return starts;
     }
+    void Refuse(bool refusing)
+    {
+        std::lock_guard guard(lock);
+        refuse = refusing;
+    }
+    // The server goes away under a running output.
+    void Drop()
+    {
+        AudioOutput::Lost call;
+        {
+            std::lock_guard guard(lock);
+            call = lost;
+        }
+        call();
+    }
 };
 
-std::unique_ptr<AudioOutput> OutputOn(const std::shared_ptr<FakeServer>& server)
+// Quick retries, for tests: 50 ms apart, five of them, then held off for
+// the minute a real output waits.
+constexpr AudioOutput::Retries QuickRetries{std::chrono::milliseconds(50), std::chrono::milliseconds(50),
+                                            std::chrono::milliseconds(50), 5, std::chrono::milliseconds(60'000)};
+
+std::unique_ptr<AudioOutput> OutputOn(const std::shared_ptr<FakeServer>& server,
+                                      AudioOutput::Retries retries = {})
 {
-    return std::make_unique<AudioOutput>([server] { return server->Start(); },
-                                         [server](void* made) { server->Stop(made); });
+    return std::make_unique<AudioOutput>([server](AudioOutput::Lost lost) { return server->Start(std::move(lost)); },
+                                         [server](void* made) { server->Stop(made); }, retries);
 }
 
 } // namespace
@@ -81,6 +104,9 @@ private slots:
     void startsAndStopsOnItsOwnThread();
     void aHangingServerHoldsUpNothing();
     void aFailedStartIsHeldOffUntilThePlayerAsks();
+    void aServerThatComesBackIsFoundByItself();
+    void aLostOutputIsReplacedByItself();
+    void noRetriesWhileNoOutputIsWanted();
 };
 
 void AudioOutputTest::startsAndStopsOnItsOwnThread()
@@ -126,24 +152,75 @@ void AudioOutputTest::aFailedStartIsHeldOffUntilThePlayerAsks()
 {
     auto server = std::make_shared<FakeServer>();
     server->refuse = true;
-    auto output = OutputOn(server);
+    auto output = OutputOn(server, QuickRetries);
     output->Want(true);
-    QVERIFY(server->Until([&] { return server->starts == 1 && !server->inside; }));
-    QTest::qWait(50);
+    // The first start and its five retries fail; then nothing more.
+    QVERIFY(server->Until([&] { return server->starts == 6 && !server->inside; }));
+    QTest::qWait(300);
+    QCOMPARE(server->Starts(), 6);
     // A new game a moment later: held off, no new attempt.
     output->Want(false);
     output->Want(true);
     QTest::qWait(200);
-    QCOMPARE(server->Starts(), 1);
+    QCOMPARE(server->Starts(), 6);
     // The server is back and the player switches the music on: at once.
-    {
-        std::lock_guard guard(server->lock);
-        server->refuse = false;
-    }
+    server->Refuse(false);
     output->RetryNow();
     output->Want(true);
     QTRY_VERIFY_WITH_TIMEOUT(output->Running(), 2000);
+    QCOMPARE(server->Starts(), 7);
+}
+
+void AudioOutputTest::aServerThatComesBackIsFoundByItself()
+{
+    // No server when the music is first wanted; it appears a moment later
+    // and the next retry finds it, with no step of the player's. The real
+    // delays: the first retry half a second after the failure.
+    auto server = std::make_shared<FakeServer>();
+    server->refuse = true;
+    auto output = OutputOn(server);
+    output->Want(true);
+    QVERIFY(server->Until([&] { return server->starts == 1 && !server->inside; }));
+    server->Refuse(false);
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(output->Running(), 3000);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(server->Starts(), 2);
+}
+
+void AudioOutputTest::aLostOutputIsReplacedByItself()
+{
+    auto server = std::make_shared<FakeServer>();
+    auto output = OutputOn(server, QuickRetries);
+    output->Want(true);
+    QTRY_VERIFY(output->Running());
+    // The server goes away: the dead output is stopped, and while the server
+    // is away the retries fail quietly; once it is back, a new output plays.
+    server->Refuse(true);
+    server->Drop();
+    QVERIFY(server->Until([&] { return server->stops == 1 && server->starts >= 2; }));
+    QTRY_VERIFY(!output->Running());
+    server->Refuse(false);
+    QTRY_VERIFY_WITH_TIMEOUT(output->Running(), 2000);
+    // A loss reported for an output already replaced changes nothing.
+    const int starts = server->Starts();
+    output->Want(false);
+    QTRY_VERIFY(!output->Running());
+    QTest::qWait(200);
+    QCOMPARE(server->Starts(), starts);
+}
+
+void AudioOutputTest::noRetriesWhileNoOutputIsWanted()
+{
+    auto server = std::make_shared<FakeServer>();
+    server->refuse = true;
+    auto output = OutputOn(server, QuickRetries);
+    output->Want(true);
+    QVERIFY(server->Until([&] { return server->starts == 1 && !server->inside; }));
+    output->Want(false); // the game ended, or the music was switched off
+    QTest::qWait(400);   // eight retry delays
+    QCOMPARE(server->Starts(), 1);
 }
 
 QTEST_GUILESS_MAIN(AudioOutputTest)

@@ -15,7 +15,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <sys/stat.h>
 
 using namespace pelmora::testing;
@@ -59,6 +61,35 @@ public:
         server_.kill();
         server_.waitForFinished(5000);
     }
+    // Killed as a crash would end it, then started again on the same socket.
+    bool Restart()
+    {
+        server_.kill();
+        server_.waitForFinished(5000);
+        QFile::remove(Socket());
+        return Start();
+    }
+    // The loudest sample at the null sink's monitor over three seconds (a
+    // new recording hears what is played only after a moment: the sink
+    // renders ahead while nobody listens).
+    int Loudest() const
+    {
+        QProcess parec;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PULSE_SERVER", Address());
+        parec.setProcessEnvironment(env);
+        parec.start("parec", {"--device=null.monitor", "--raw", "--format=s16le", "--channels=1", "--rate=22050"});
+        if (!parec.waitForStarted(5000))
+            return -1;
+        QTest::qWait(3000);
+        parec.kill();
+        parec.waitForFinished(5000);
+        const QByteArray pcm = parec.readAllStandardOutput();
+        int loudest = 0;
+        for (qsizetype i = 0; i + 1 < pcm.size(); i += 2)
+            loudest = std::max(loudest, std::abs(int(qint16(quint8(pcm[i]) | quint8(pcm[i + 1]) << 8))));
+        return loudest;
+    }
     // Where it listens, known before it starts.
     QString Socket() const { return runtime_.path() + "/pulse/native"; }
     QString Address() const { return "unix:" + Socket(); }
@@ -100,6 +131,7 @@ private slots:
     void frozenSoundServerHoldsUpNothing_data();
     void frozenSoundServerHoldsUpNothing();
     void theMusicSwitchTriesAServerThatCameBackAtOnce();
+    void musicComesBackAfterTheSoundServerRestarts();
     void musicSwitchedOffAndOnPlaysAgain();
 
 private:
@@ -356,9 +388,9 @@ void FaultsTest::frozenSoundServerHoldsUpNothing()
 void FaultsTest::theMusicSwitchTriesAServerThatCameBackAtOnce()
 {
     // No sound server when the first game starts: the music fails quietly
-    // and automatic retries are held off. The server appears a moment
-    // later; switching the music off and on is the player asking for it,
-    // and it plays at once.
+    // and tries again by itself. The server appears a moment later and the
+    // music finds it with no step of the player's; switching the music off
+    // and on is the player asking for it, and it plays at once.
     PrivatePulseAudio pulse; // not started yet
     QTemporaryDir config;
     QProcess game;
@@ -366,14 +398,41 @@ void FaultsTest::theMusicSwitchTriesAServerThatCameBackAtOnce()
     QVERIFY(FocusWindow());
     x_.Key("F2");
     QTest::qWait(1000); // the start has failed by now
-    QVERIFY(pulse.Start());
-    QCOMPARE(pulse.Streams(), 0);
     QElapsedTimer clock;
     clock.start();
+    QVERIFY(pulse.Start());
+    QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 5000);
+    qInfo("music found the server %lld ms after it was started", clock.elapsed());
     FlipMusicSwitch(); // off
+    QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 0, 3000);
+    clock.restart();
     FlipMusicSwitch(); // on
     QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 3000);
     qInfo("music back %lld ms after the switch", clock.elapsed());
+    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+    QVERIFY(game.waitForFinished(5000));
+}
+
+void FaultsTest::musicComesBackAfterTheSoundServerRestarts()
+{
+    // The sound server crashes and is started again (as a desktop restarts
+    // it) under a game left untouched: the music plays again by itself,
+    // heard at the new server's monitor within 5 s.
+    PrivatePulseAudio pulse;
+    QVERIFY(pulse.Start());
+    QTemporaryDir config;
+    QProcess game;
+    Start(game, x11_.display(), config.path(), {}, pulse.Address());
+    QVERIFY(FocusWindow());
+    x_.Key("F2");
+    QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 5000);
+    QVERIFY(pulse.Restart());
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 5000);
+    qInfo("a stream again %lld ms after the server came back", clock.elapsed());
+    const int loudest = pulse.Loudest();
+    QVERIFY2(loudest > 300, qPrintable(QString("loudest sample %1").arg(loudest)));
     ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
     QVERIFY(game.waitForFinished(5000));
 }
