@@ -17,6 +17,7 @@ struct SaveQueue::State {
     std::mutex lock;
     std::condition_variable changed;
     std::optional<Job> pending;
+    bool started = false; // the thread, from the first Submit on
     bool saving = false;
     bool stopping = false;
     // Submissions so far, and how many of them are on disk (or failed).
@@ -43,12 +44,7 @@ struct SaveQueue::State {
     }
 };
 
-SaveQueue::SaveQueue() : state_(std::make_shared<State>())
-{
-    // The thread holds the state too, so that one left to finish a stuck
-    // save after the queue is gone still has it.
-    std::thread([state = state_] { state->Run(); }).detach();
-}
+SaveQueue::SaveQueue() : state_(std::make_shared<State>()) {}
 
 SaveQueue::~SaveQueue()
 {
@@ -61,6 +57,13 @@ SaveQueue::~SaveQueue()
 void SaveQueue::Submit(const StoredFields& fields, bool symbols, std::chrono::milliseconds lockWait)
 {
     std::lock_guard guard(state_->lock);
+    if (!state_->started) {
+        // Started when first needed: a run that changes nothing never has
+        // it. It holds the state too, so that one left to finish a stuck
+        // save after the queue is gone still has it.
+        std::thread([state = state_] { state->Run(); }).detach();
+        state_->started = true;
+    }
     state_->pending = State::Job{fields, symbols, lockWait};
     ++state_->submitted;
     state_->changed.notify_all();
