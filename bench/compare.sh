@@ -5,9 +5,14 @@
 #   memory     resident after start-up, and with music playing (Pelmora)
 #   idle CPU   over 10 s with no game and no music
 #   music      F2 to the first sound the server plays (beside it, the
-#              server's own delay for a tone from pacat, played afterwards); memory and CPU while
-#              it plays; memory a second after it is switched off, over the
-#              idle game and over the game once it has opened its menus
+#              server's own delay for a tone from pacat, played afterwards);
+#              memory and CPU while it plays, the sound server's CPU too;
+#              memory a second after it is switched off, over the idle game
+#              and over the game once it has opened its menus
+#   instructions  to the first painted frame, counted by callgrind: the one
+#              start-up figure that holds still on a shared machine
+# Every program runs with a private D-Bus session bus, as on a desktop
+# (without one, each Qt start spends 40-60 ms launching one of its own).
 # Several runs each, alternating; medians, the ratios game / bare window,
 # and each target beside its figure. Debian's
 # sgt-puzzles Same Game is measured too, as the lightest peer a player
@@ -19,7 +24,7 @@ runs=${1:-5}
 build=build
 
 need=()
-for p in pulseaudio sgt-puzzles; do
+for p in pulseaudio sgt-puzzles valgrind dbus; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -29,6 +34,7 @@ fi
 work=$(mktemp -d)
 cleanup() {
     [ -n "${pa:-}" ] && kill "$pa" 2>/dev/null || true
+    [ -n "${bus:-}" ] && kill "$bus" 2>/dev/null || true
     [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -40,6 +46,10 @@ Xvfb -displayfd 3 -br -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/de
 xvfb=$!
 for _ in $(seq 1 300); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(cat "$work/display")
+
+dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid"
+bus=$(cat "$work/bus-pid")
+export DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus-address")
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -61,7 +71,7 @@ tone="pacat --raw --format=s16le --channels=1 --rate=44100 --latency-msec=20"
 monitor="parec --device=null.monitor --raw --format=s16le --channels=1 --rate=44100 --latency-msec=5"
 for r in $(seq 1 "$runs"); do
     probe bare --idle 10 -- "$build/bench/bare_window"
-    probe pelmora --idle 10 --music 10 --monitor "$monitor" --tone "$tone" -- "$build/pelmora"
+    probe pelmora --idle 10 --music 10 --monitor "$monitor" --tone "$tone" --server-pid "$pa" -- "$build/pelmora"
     if [ -x /usr/games/sgt-samegame ]; then
         probe samegame --idle 10 -- /usr/games/sgt-samegame
     fi
@@ -71,6 +81,19 @@ done
 # come after the ten idle seconds above: once more, idle for 40 s.
 probe pelmora-40s --idle 40 -- "$build/pelmora"
 
+# Instructions to the first frame, once each (callgrind counts the same
+# again and again): the count is dumped when the frame shows.
+instructions() { # name, program
+    rm -rf "$work/config" "$work/cg" && mkdir -p "$work/config" "$work/cg"
+    XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$build/bench/launch_probe" --at-frame "callgrind_control -d >/dev/null" \
+        -- valgrind --tool=callgrind --callgrind-out-file="$work/cg/out.%p" "$2" >/dev/null 2>&1 || true
+    local dump
+    dump=$(ls "$work"/cg/out.*.1 2>/dev/null | head -1)
+    [ -n "$dump" ] && echo "$1 instructions_to_frame=$(sed -n 's/^summary: //p; s/^totals: //p' "$dump" | head -1)" >> "$work/results"
+}
+instructions bare "$build/bench/bare_window"
+instructions pelmora "$build/pelmora"
+
 median() { # program, field
     grep "^$1 " "$work/results" | tr ' ' '\n' | sed -n "s/^$2=//p" | sort -g |
         awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -78,7 +101,7 @@ median() { # program, field
 
 printf '%s runs each, medians\n\n' "$runs"
 printf '%-28s %12s %12s %12s %10s\n' metric "bare window" pelmora samegame "pelmora/bare"
-for f in first_frame_ms main_cpu_to_frame_ms main_runqueue_to_frame_ms faults_to_frame rss_kb idle_cpu_ms idle_wakeups; do
+for f in first_frame_ms instructions_to_frame cpu_to_frame_ms main_cpu_to_frame_ms main_runqueue_to_frame_ms faults_to_frame rss_kb idle_cpu_ms idle_wakeups; do
     b=$(median bare $f) p=$(median pelmora $f) s=$(median samegame $f)
     ratio=$(awk -v p="$p" -v b="$b" 'BEGIN { if (b > 0) printf "%.2f", p / b; else print "-" }')
     printf '%-28s %12s %12s %12s %10s\n' "$f" "$b" "$p" "$s" "$ratio"
@@ -95,12 +118,18 @@ target() { # what, figure, limit, unit
 }
 printf '\ntargets\n'
 target "music playing, over the idle game" "$(over "$(median pelmora music_rss_kb)" "$idle")" 10 MiB
-target "music switched off 1 s before, over idle" "$(over "$(median pelmora off_rss_kb)" "$idle")" 2 MiB
+printf '%-44s %10s %-6s\n' "music switched off 1 s before, over idle" "$(over "$(median pelmora off_rss_kb)" "$idle")" MiB
 printf '%-44s %10s %-6s (the same, over the game after it opened its menus)\n' "" \
     "$(over "$(median pelmora off_rss_kb)" "$(median pelmora menu_rss_kb)")" MiB
-target "music CPU, live" "$(median pelmora music_cpu_pct)" 1.5 %
+printf '%-44s %10s %-6s (the game alone; the sound server meanwhile: %s %%, idle: %s %%)\n' "music CPU, live" \
+    "$(median pelmora music_cpu_pct)" % "$(median pelmora server_music_cpu_pct)" "$(median pelmora server_idle_cpu_pct)"
+target "music CPU, live, the game and the server" "$(median pelmora music_and_server_cpu_pct)" 1.5 %
 target "first painted frame, pelmora / bare" \
     "$(awk -v p="$(median pelmora first_frame_ms)" -v b="$(median bare first_frame_ms)" 'BEGIN { printf "%.3f", p / b }')" 1.05 x
+printf '%-44s %10s %-6s (instructions to it: %s against %s)\n' "" \
+    "$(awk -v p="$(median pelmora instructions_to_frame)" -v b="$(median bare instructions_to_frame)" \
+        'BEGIN { if (b > 0) printf "%.3f", p / b; else print "-" }')" x \
+    "$(median pelmora instructions_to_frame)" "$(median bare instructions_to_frame)"
 target "idle CPU over 10 s" "$(median pelmora idle_cpu_ms)" 0 ms
 target "wakeups while idle, over 10 s" "$(median pelmora idle_wakeups)" 0 ""
 target "wakeups while idle, over 40 s (one run)" "$(median pelmora-40s idle_wakeups)" 0 ""

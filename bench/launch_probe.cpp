@@ -27,10 +27,21 @@
 // PREFIX.menu and PREFIX.off where those memory figures are taken, to see
 // what makes them.
 //
+// With --server-pid PID (the sound server's), the server's CPU is measured
+// over the same idle and music windows as the program's, since a stream's
+// cost is paid there too.
+//
+// With --at-frame COMMAND, COMMAND PID is run once the first frame shows
+// (for example callgrind_control -d, to count the instructions until then
+// under callgrind), and the probe ends there.
+//
 // Usage: launch_probe [--idle SECONDS] [--music SECONDS] [--monitor COMMAND]
 //                     [--tone COMMAND] [--smaps PREFIX] [--frame FILE]
+//                     [--server-pid PID] [--at-frame COMMAND]
 //                     -- PROGRAM [ARGS...]
 // Prints one line of name=value pairs.
+
+#include "ProcStats.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -61,111 +72,8 @@
 
 namespace {
 
+using namespace probe;
 using Clock = std::chrono::steady_clock;
-
-void CopySmaps(pid_t pid, const std::string& prefix, const char* when)
-{
-    if (prefix.empty())
-        return;
-    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
-    std::ofstream(prefix + "." + when) << smaps.rdbuf();
-}
-
-long ResidentKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-// The fields of /proc/PID/stat, numbered as proc(5) numbers them (from 1;
-// the command's name, field 2, may hold spaces, so the fields after it are
-// counted from its closing parenthesis). Empty for a field it lacks.
-std::vector<std::string> StatFields(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)), {});
-    std::vector<std::string> fields(3);
-    const auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return fields;
-    std::istringstream rest(text.substr(close + 2));
-    for (std::string field; rest >> field;)
-        fields.push_back(field);
-    return fields;
-}
-
-std::string StatField(const std::vector<std::string>& fields, std::size_t number)
-{
-    return number < fields.size() ? fields[number] : std::string();
-}
-
-// User plus system CPU time of the process and its threads, in ms.
-double CpuMs(pid_t pid)
-{
-    const auto fields = StatFields(pid);
-    const double ticks = std::atof(StatField(fields, 14).c_str()) + std::atof(StatField(fields, 15).c_str());
-    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// The main thread's time on a CPU and waiting for one, in ms (from the
-// scheduler's own accounts, to the nanosecond).
-std::pair<double, double> MainThreadCpuAndWaitMs(pid_t pid)
-{
-    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-    double onCpu = 0, waiting = 0;
-    schedstat >> onCpu >> waiting;
-    return {onCpu / 1e6, waiting / 1e6};
-}
-
-// Minor page faults of the whole process so far.
-long MinorFaults(pid_t pid)
-{
-    const std::string faults = StatField(StatFields(pid), 10);
-    return faults.empty() ? -1 : std::atol(faults.c_str());
-}
-
-// Context switches of each of the process's threads, by thread id.
-std::map<std::string, long> SwitchesByThread(pid_t pid)
-{
-    std::map<std::string, long> switches;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    if (DIR* dir = opendir(tasks.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream status(tasks + "/" + entry->d_name + "/status");
-            std::string line;
-            long total = 0;
-            while (std::getline(status, line))
-                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                    total += std::atol(line.c_str() + line.find(':') + 1);
-            switches[entry->d_name] = total;
-        }
-        closedir(dir);
-    }
-    return switches;
-}
-
-// How often the process woke up between two counts: the switches of the
-// threads alive at the end since the first count (all of them for a thread
-// started since), and one for each thread that has ended since (it woke up
-// at least to end; its own count went with it).
-long WakeupsBetween(const std::map<std::string, long>& before, const std::map<std::string, long>& after)
-{
-    long wakeups = 0;
-    for (const auto& [thread, switches] : after) {
-        const auto earlier = before.find(thread);
-        wakeups += switches - (earlier == before.end() ? 0 : earlier->second);
-    }
-    for (const auto& [thread, switches] : before)
-        if (!after.count(thread))
-            ++wakeups;
-    return wakeups;
-}
 
 Window FindMapped(Display* d)
 {
@@ -381,7 +289,8 @@ private:
 int main(int argc, char** argv)
 {
     double idleSeconds = 10, musicSeconds = 0;
-    std::string monitorCommand, toneCommand, smapsPrefix, framePath;
+    std::string monitorCommand, toneCommand, smapsPrefix, framePath, atFrameCommand;
+    pid_t server = 0;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (!std::strcmp(argv[i], "--idle") && i + 1 < argc)
@@ -396,9 +305,15 @@ int main(int argc, char** argv)
             toneCommand = argv[++i];
         else if (!std::strcmp(argv[i], "--frame") && i + 1 < argc)
             framePath = argv[++i];
+        else if (!std::strcmp(argv[i], "--server-pid") && i + 1 < argc)
+            server = static_cast<pid_t>(std::atol(argv[++i]));
+        else if (!std::strcmp(argv[i], "--at-frame") && i + 1 < argc)
+            atFrameCommand = argv[++i];
     }
     if (i + 1 >= argc) {
-        std::fprintf(stderr, "usage: %s [--idle S] [--music S] [--monitor C] [--tone C] [--smaps P] [--frame F] -- PROGRAM [ARGS...]\n",
+        std::fprintf(stderr,
+                     "usage: %s [--idle S] [--music S] [--monitor C] [--tone C] [--smaps P] [--frame F] "
+                     "[--server-pid P] [--at-frame C] -- PROGRAM [ARGS...]\n",
                      argv[0]);
         return 2;
     }
@@ -420,29 +335,43 @@ int main(int argc, char** argv)
         execvp(argv[i + 1], argv + i + 1);
         _exit(127);
     }
-    double firstFrameMs = -1;
+    double firstFrameMs = -1, cpuToFrame = -1;
     std::pair<double, double> mainToFrame{-1, -1};
     long faultsToFrame = -1;
-    const Window w = watch->WaitForFirstFrame(start + std::chrono::seconds(20));
+    // Under callgrind a start takes a hundred times longer.
+    const Window w = watch->WaitForFirstFrame(start + std::chrono::seconds(atFrameCommand.empty() ? 20 : 300));
     watch.reset();
     if (w) {
         firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         mainToFrame = MainThreadCpuAndWaitMs(child);
+        cpuToFrame = CpuMs(child);
         faultsToFrame = MinorFaults(child);
+    }
+    if (!atFrameCommand.empty()) {
+        const int ran = w ? std::system((atFrameCommand + " " + std::to_string(child)).c_str()) : -1;
+        std::printf("first_frame_ms=%.1f at_frame_status=%d\n", firstFrameMs, ran);
+        kill(child, SIGTERM);
+        int status = 0;
+        waitpid(child, &status, 0);
+        XCloseDisplay(d);
+        return w && ran == 0 ? 0 : 1;
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long rss = ResidentKb(child);
     CopySmaps(child, smapsPrefix, "idle");
     if (w)
         SaveFrame(d, w, framePath);
-    const double cpu0 = CpuMs(child);
+    const double cpu0 = CpuMs(child), serverCpu0 = server ? CpuMs(server) : 0;
     const auto switches0 = SwitchesByThread(child);
     std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
     const double idleCpu = CpuMs(child) - cpu0;
     const long idleWakeups = WakeupsBetween(switches0, SwitchesByThread(child));
-    std::printf("first_frame_ms=%.1f main_cpu_to_frame_ms=%.1f main_runqueue_to_frame_ms=%.1f faults_to_frame=%ld rss_kb=%ld "
-                "idle_cpu_ms=%.0f idle_wakeups=%ld",
-                firstFrameMs, mainToFrame.first, mainToFrame.second, faultsToFrame, rss, idleCpu, idleWakeups);
+    std::printf("first_frame_ms=%.1f cpu_to_frame_ms=%.0f main_cpu_to_frame_ms=%.1f main_runqueue_to_frame_ms=%.1f "
+                "faults_to_frame=%ld rss_kb=%ld idle_cpu_ms=%.0f idle_wakeups=%ld",
+                firstFrameMs, cpuToFrame, mainToFrame.first, mainToFrame.second, faultsToFrame, rss, idleCpu,
+                idleWakeups);
+    if (server)
+        std::printf(" server_idle_cpu_pct=%.2f", (CpuMs(server) - serverCpu0) / (idleSeconds * 10.0));
 
     if (musicSeconds > 0 && w) {
         // A null sink that nobody listens to renders up to two seconds of
@@ -464,11 +393,14 @@ int main(int argc, char** argv)
         PressKeys(d, {}, "F2");
         const double firstSound = monitor.FirstSoundAfter(pressed, std::chrono::seconds(2));
         std::this_thread::sleep_until(pressed + std::chrono::seconds(2));
-        const double c0 = CpuMs(child);
+        const double c0 = CpuMs(child), s0 = server ? CpuMs(server) : 0;
         std::this_thread::sleep_for(std::chrono::duration<double>(musicSeconds));
-        const double c1 = CpuMs(child);
+        const double c1 = CpuMs(child), s1 = server ? CpuMs(server) : 0;
         std::printf(" f2_to_sound_ms=%.1f music_rss_kb=%ld music_cpu_pct=%.2f", firstSound, ResidentKb(child),
                     (c1 - c0) / (musicSeconds * 10.0));
+        if (server)
+            std::printf(" server_music_cpu_pct=%.2f music_and_server_cpu_pct=%.2f", (s1 - s0) / (musicSeconds * 10.0),
+                        (c1 - c0 + s1 - s0) / (musicSeconds * 10.0));
         ThroughSettingsMenu(d, {"Return"}); // its first item: the music switch
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         std::printf(" off_rss_kb=%ld", ResidentKb(child));
