@@ -66,7 +66,7 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(double sampleRate, Render render,
     const auto blockBytes = static_cast<uint32_t>(BlockFrames * 2 * sizeof(float));
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<uint32_t>(-1);
-    buffer.tlength = 2 * blockBytes;
+    buffer.tlength = BufferBlocks * blockBytes;
     buffer.prebuf = blockBytes;
     buffer.minreq = blockBytes;
     buffer.fragsize = static_cast<uint32_t>(-1);

@@ -16,12 +16,18 @@ namespace pelmora {
 //
 // Background music needs no low latency, and every request the server sends
 // wakes two threads of this program. The stream asks the server to request
-// whole blocks of BlockFrames (0.19 s at 44.1 kHz), to hold at most two, and
-// to start playing as soon as the first one arrives: about five requests a
-// second, where FluidSynth's own PulseAudio driver drew twenty or more.
+// whole blocks of BlockFrames (0.19 s at 44.1 kHz) and to start playing as
+// soon as the first one arrives: about five requests a second, where
+// FluidSynth's own PulseAudio driver drew twenty or more. It holds
+// BufferBlocks of them: the server (pa_simple adjusts its latency to the
+// stream) gives the sound card, or the null sink, about half of what is
+// left after two requests' worth, and wakes about that often itself. With
+// two blocks that half was nothing, and the server woke thousands of times
+// a second.
 class PulseOutput {
 public:
     static constexpr int BlockFrames = 8192;
+    static constexpr int BufferBlocks = 4;
 
     // Fills frames of interleaved stereo. Called on the output's own thread.
     using Render = std::function<void(float* interleaved, int frames)>;
