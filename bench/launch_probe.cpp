@@ -233,17 +233,34 @@ public:
     {
         if (command.empty())
             return;
-        pipe_ = popen(command.c_str(), "r");
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            close(fds[1]);
+            execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        pipe_ = fdopen(fds[0], "r");
         if (pipe_)
             reader_ = std::thread([this] { Read(); });
     }
+    // Ends the recording: a monitor that listens at a short latency makes
+    // the sound server wake that often, which is no cost of the program.
     ~Monitor()
     {
-        if (!pipe_)
-            return;
-        // The reader ends when the monitor does, with this program.
-        stop_ = true;
-        reader_.detach();
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (reader_.joinable())
+            reader_.join();
+        if (pipe_)
+            fclose(pipe_);
     }
     // Forgets the sound heard so far.
     void Rearm() { firstSound_ = Clock::time_point{}; }
@@ -265,7 +282,7 @@ private:
     void Read()
     {
         std::int16_t samples[256];
-        while (!stop_) {
+        for (;;) {
             const std::size_t n = std::fread(samples, sizeof samples[0], 256, pipe_);
             if (n == 0)
                 break;
@@ -278,9 +295,9 @@ private:
         }
     }
 
+    pid_t pid_ = -1;
     FILE* pipe_ = nullptr;
     std::thread reader_;
-    std::atomic<bool> stop_{false};
     std::atomic<Clock::time_point> firstSound_{};
 };
 
@@ -379,7 +396,7 @@ int main(int argc, char** argv)
         // that has played: the monitor connects well before F2, so that the
         // music's first sound does not queue behind it (measured: F2 to the
         // first sound swung between 40 ms and 1.6 s with 0.3 s).
-        Monitor monitor(monitorCommand);
+        std::optional<Monitor> monitor(std::in_place, monitorCommand);
         const auto listening = Clock::now();
         XSetInputFocus(d, w, RevertToParent, CurrentTime);
         ThroughSettingsMenu(d, {"Escape", "Escape"});
@@ -391,7 +408,8 @@ int main(int argc, char** argv)
         XSetInputFocus(d, w, RevertToParent, CurrentTime);
         const auto pressed = Clock::now();
         PressKeys(d, {}, "F2");
-        const double firstSound = monitor.FirstSoundAfter(pressed, std::chrono::seconds(2));
+        const double firstSound = monitor->FirstSoundAfter(pressed, std::chrono::seconds(2));
+        monitor.reset(); // not while the CPU is measured
         std::this_thread::sleep_until(pressed + std::chrono::seconds(2));
         const double c0 = CpuMs(child), s0 = server ? CpuMs(server) : 0;
         std::this_thread::sleep_for(std::chrono::duration<double>(musicSeconds));
@@ -406,15 +424,17 @@ int main(int argc, char** argv)
         std::printf(" off_rss_kb=%ld", ResidentKb(child));
         CopySmaps(child, smapsPrefix, "off");
         if (!toneCommand.empty()) {
+            monitor.emplace(monitorCommand);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // as before F2
             if (FILE* tone = popen(toneCommand.c_str(), "w")) {
                 std::int16_t samples[44100 / 4];
                 for (std::size_t n = 0; n < std::size(samples); ++n)
                     samples[n] = static_cast<std::int16_t>(8000 * std::sin(n * 2 * 3.14159265 * 440 / 44100));
-                monitor.Rearm();
+                monitor->Rearm();
                 const auto played = Clock::now();
                 std::fwrite(samples, sizeof samples[0], std::size(samples), tone);
                 pclose(tone); // once it has been played
-                std::printf(" tone_to_sound_ms=%.1f", monitor.FirstSoundAfter(played, std::chrono::seconds(3)));
+                std::printf(" tone_to_sound_ms=%.1f", monitor->FirstSoundAfter(played, std::chrono::seconds(3)));
             }
         }
     }
