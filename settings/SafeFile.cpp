@@ -1,13 +1,14 @@
 #include "SafeFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -178,20 +179,29 @@ void RemoveLeftovers(const QString& path)
     // has lain there for a minute belongs to a save that was killed.
     constexpr long long OldEnoughNs = 60'000'000'000LL;
     const QFileInfo info(path);
-    const QDir folder = info.absoluteDir();
-    const QString prefix = info.fileName() + QLatin1String(".new-");
+    const QByteArray folder = Native(info.absolutePath());
+    const QByteArray prefix = Native(info.fileName()) + ".new-";
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const long long nowNs = now.tv_sec * 1'000'000'000LL + now.tv_nsec;
-    for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QByteArray leftover = Native(folder.filePath(name));
+    // Read with plain readdir: a name filter would bring in a regular
+    // expression engine, and its memory, for a prefix.
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), static_cast<size_t>(prefix.size())) != 0)
+            continue;
         struct stat st {};
         // Only regular files of ours (by name and owner), never through a link.
-        if (::lstat(leftover.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid())
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != ::getuid())
             continue;
         if (nowNs - (st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec) >= OldEnoughNs)
-            ::unlink(leftover.constData());
+            ::unlinkat(dirFd, entry->d_name, 0);
     }
+    ::closedir(dir);
 }
 
 FileLock::FileLock(const QString& path, std::chrono::milliseconds wait) : path_(Native(path))
