@@ -1,10 +1,15 @@
 // Arbitrary bytes as the settings file: loading never fails, never gives a
 // value out of range, and saving afterwards gives a file that loads back.
+// The same bytes as the records file: read as records, or refused, never
+// anything else; a save then always leaves records that read back with
+// the game it added.
 
+#include "Records.h"
 #include "Settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -17,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static QTemporaryDir dir;
     static const bool once = [] {
         qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toLocal8Bit());
         return true;
     }();
     (void)once;
@@ -37,5 +43,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (!(settings::LoadSettings() == loaded))
         std::abort();
+
+    const QString recordsPath = records::RecordsFilePath();
+    QDir(QFileInfo(recordsPath).absolutePath()).removeRecursively();
+    QDir().mkpath(QFileInfo(recordsPath).absolutePath());
+    {
+        QFile f(recordsPath);
+        if (!f.open(QIODevice::WriteOnly))
+            std::abort();
+        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    }
+    records::Records before;
+    const records::LoadResult how = records::Load(&before);
+    records::Change change;
+    change.finished = records::Game{QDateTime(QDate(2026, 1, 1), QTime(0, 0)), 123, 4};
+    const records::SaveResult saved = records::Save({change});
+    if ((how == records::LoadResult::Newer) != (saved == records::SaveResult::Newer))
+        std::abort();
+    if (saved == records::SaveResult::Saved) {
+        records::Records after;
+        if (records::Load(&after) != records::LoadResult::Loaded)
+            std::abort();
+        if (after.Mode(6).finished != (how == records::LoadResult::Loaded ? before.Mode(6).finished : 0) + 1
+            && after.Mode(6).finished != 1000000000)
+            std::abort();
+    }
     return 0;
 }

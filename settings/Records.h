@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// The records of finished games, per colour mode: the ten best games and
+// counts of every game, in a plain text file of their own in the user's
+// data folder ($XDG_DATA_HOME, else ~/.local/share), "Orvane/Pelmora.records".
+// Written with the settings' discipline: under the same kind of lock,
+// replaced whole, merged with what is on disk just before, so that two
+// copies of the game finishing games at once both keep theirs.
+namespace pelmora::records {
+
+inline constexpr int Version = 1;
+inline constexpr int KeptGames = 10; // per colour mode
+
+struct Game {
+    QDateTime finishedAt; // local time, to the second
+    int score = 0;
+    int longestChain = 0;
+    bool operator==(const Game&) const = default;
+};
+
+struct ModeRecords {
+    int started = 0;
+    int finished = 0;
+    int abandoned = 0;
+    long long scoreSum = 0; // of finished games, for their average
+    int bestScore = 0;      // of every finished game, kept or not
+    int longestChain = 0;   // ever
+    std::vector<Game> best; // at most KeptGames, best first
+    bool operator==(const ModeRecords&) const = default;
+};
+
+struct Records {
+    std::array<ModeRecords, 2> modes; // six colours, seven colours
+    bool operator==(const Records&) const = default;
+
+    static std::size_t IndexOf(int colorCount) { return colorCount == 7 ? 1 : 0; }
+    ModeRecords& Mode(int colorCount) { return modes[IndexOf(colorCount)]; }
+    const ModeRecords& Mode(int colorCount) const { return modes[IndexOf(colorCount)]; }
+};
+
+// What one event adds: a game started, finished or abandoned.
+struct Change {
+    int colorCount = 6;
+    int started = 0;
+    int abandoned = 0;
+    std::optional<Game> finished;
+};
+
+// Adds change to records: counts, sums and bests, the finished game placed
+// among the best by score (ties: the earlier game first), the list cut to
+// KeptGames.
+void Apply(Records& records, const Change& change);
+
+enum class ReadResult {
+    Read,     // *records holds the file's records (none when it is absent)
+    Unusable, // not records this program can read: to be kept aside
+    Newer,    // written by a later version: to be left alone
+};
+
+// Reads the text of a records file.
+ReadResult Parse(const QByteArray& text, Records* records);
+QByteArray Format(const Records& records);
+
+QString RecordsFilePath();
+
+enum class LoadResult { Loaded, Newer, Unreadable };
+// The records on disk; empty ones when there is no file. A file that is not
+// records reads as empty ones (it is kept aside at the next save).
+LoadResult Load(Records* records);
+
+enum class SaveResult { Saved, Newer, Failed };
+// Applies the changes to the records on disk, under the lock: a file that
+// cannot be read as records is kept aside (".broken", never over an earlier
+// copy) and the records start again; a file of a newer version is left
+// alone and Newer returned.
+SaveResult Save(const std::vector<Change>& changes);
+
+} // namespace pelmora::records

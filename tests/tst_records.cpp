@@ -1,0 +1,314 @@
+// The records of finished games: the merge of changes, the file as read and
+// written, in a temporary data folder.
+
+#include "Records.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <cstdio>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace pelmora;
+using namespace pelmora::records;
+
+namespace {
+
+QDateTime At(int minute) { return QDateTime(QDate(2026, 12, 13), QTime(10, minute, 0)); }
+
+Change Finished(int colorCount, int score, int chain, int minute)
+{
+    Change change;
+    change.colorCount = colorCount;
+    change.finished = Game{At(minute), score, chain};
+    return change;
+}
+
+Change Started(int colorCount)
+{
+    Change change;
+    change.colorCount = colorCount;
+    change.started = 1;
+    return change;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+std::vector<int> Scores(const ModeRecords& mode)
+{
+    std::vector<int> scores;
+    for (const Game& game : mode.best)
+        scores.push_back(game.score);
+    return scores;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<Change>)
+Q_DECLARE_METATYPE(std::vector<int>)
+
+class RecordsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void merge_data();
+    void merge();
+    void roundTripAndTheFileAPersonReads();
+    void parse_data();
+    void parse();
+    void aBadFileIsKeptAsideNeverLost_data();
+    void aBadFileIsKeptAsideNeverLost();
+    void aNewerFileIsLeftAlone();
+    void notAFileOfRecords();
+    void twoCopiesFinishingAtOnceKeepBoth();
+    void readOnlyFolderAsAnOrdinaryUser();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void RecordsTest::init()
+{
+    QVERIFY(dir_.isValid());
+    qputenv("XDG_DATA_HOME", dir_.path().toLocal8Bit());
+    QDir(dir_.path() + "/Orvane").removeRecursively();
+}
+
+void RecordsTest::merge_data()
+{
+    QTest::addColumn<std::vector<Change>>("changes");
+    QTest::addColumn<std::vector<int>>("best6");
+    QTest::addColumn<std::vector<int>>("best7");
+    QTest::addColumn<int>("finished6");
+    QTest::addColumn<int>("started6");
+
+    QTest::newRow("one game") << std::vector<Change>{Started(6), Finished(6, 500, 4, 1)} << std::vector<int>{500}
+                              << std::vector<int>{} << 1 << 1;
+    QTest::newRow("per mode") << std::vector<Change>{Finished(6, 500, 4, 1), Finished(7, 900, 5, 2)}
+                              << std::vector<int>{500} << std::vector<int>{900} << 1 << 0;
+    QTest::newRow("best first") << std::vector<Change>{Finished(6, 100, 1, 1), Finished(6, 300, 1, 2), Finished(6, 200, 1, 3)}
+                                << std::vector<int>{300, 200, 100} << std::vector<int>{} << 3 << 0;
+    std::vector<Change> eleven;
+    for (int i = 1; i <= 12; ++i)
+        eleven.push_back(Finished(6, i * 10, 1, i));
+    QTest::newRow("more than ten: the ten best stay, every game counts")
+        << eleven << std::vector<int>{120, 110, 100, 90, 80, 70, 60, 50, 40, 30} << std::vector<int>{} << 12 << 0;
+}
+
+void RecordsTest::merge()
+{
+    QFETCH(std::vector<Change>, changes);
+    QFETCH(std::vector<int>, best6);
+    QFETCH(std::vector<int>, best7);
+    QFETCH(int, finished6);
+    QFETCH(int, started6);
+    Records records;
+    for (const Change& change : changes)
+        Apply(records, change);
+    QCOMPARE(Scores(records.Mode(6)), best6);
+    QCOMPARE(Scores(records.Mode(7)), best7);
+    QCOMPARE(records.Mode(6).finished, finished6);
+    QCOMPARE(records.Mode(6).started, started6);
+}
+
+void RecordsTest::roundTripAndTheFileAPersonReads()
+{
+    Records records;
+    for (const Change& change : {Started(6), Started(6), Finished(6, 700, 9, 5), Started(7), Finished(7, 300, 2, 6)})
+        Apply(records, change);
+    Change abandoned = Started(6);
+    abandoned.started = 0;
+    abandoned.abandoned = 1;
+    Apply(records, abandoned);
+    // Ties: the earlier game ranks first.
+    Apply(records, Finished(6, 700, 3, 1));
+    QCOMPARE(records.Mode(6).best.front().finishedAt, At(1));
+    QCOMPARE(records.Mode(6).scoreSum, 1400);
+    QCOMPARE(records.Mode(6).longestChain, 9);
+
+    const QByteArray text = Format(records);
+    QVERIFY(text.startsWith("Pelmora records 1\n"));
+    QVERIFY(text.contains("\n[Mode6]\nStarted=2\nFinished=2\nAbandoned=1\n"));
+    QVERIFY(text.contains("Game=2026-12-13T10:01:00,700,3\nGame=2026-12-13T10:05:00,700,9\n"));
+    Records read;
+    QCOMPARE(Parse(text, &read), ReadResult::Read);
+    QVERIFY(read == records);
+}
+
+void RecordsTest::parse_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("result"); // ReadResult
+    const QByteArray good = "Pelmora records 1\n[Mode6]\nStarted=1\nFinished=1\nGame=2026-12-13T10:00:00,10,1\n";
+    QTest::newRow("empty") << QByteArray() << int(ReadResult::Read);
+    QTest::newRow("good") << good << int(ReadResult::Read);
+    QTest::newRow("comments and blank lines") << QByteArray("Pelmora records 1\n# mine\n\n[Mode7]\n\nStarted=3\n")
+                                              << int(ReadResult::Read);
+    QTest::newRow("truncated in a game line") << good.left(good.size() - 8) << int(ReadResult::Unusable);
+    QTest::newRow("no version line") << QByteArray("[Mode6]\nStarted=1\n") << int(ReadResult::Unusable);
+    QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 12) << int(ReadResult::Unusable);
+    QTest::newRow("an unknown key") << QByteArray("Pelmora records 1\n[Mode6]\nColour=red\n") << int(ReadResult::Unusable);
+    QTest::newRow("a value before any mode") << QByteArray("Pelmora records 1\nStarted=1\n") << int(ReadResult::Unusable);
+    QTest::newRow("a negative count") << QByteArray("Pelmora records 1\n[Mode6]\nStarted=-1\n") << int(ReadResult::Unusable);
+    QTest::newRow("a future version") << QByteArray("Pelmora records 2\nwhatever it holds\n") << int(ReadResult::Newer);
+}
+
+void RecordsTest::parse()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, result);
+    Records records;
+    QCOMPARE(int(Parse(text, &records)), result);
+    if (result != int(ReadResult::Read))
+        return;
+    // What was read is written back as it reads.
+    Records again;
+    QCOMPARE(Parse(Format(records), &again), ReadResult::Read);
+    QVERIFY(again == records);
+}
+
+void RecordsTest::aBadFileIsKeptAsideNeverLost_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("truncated") << QByteArray("Pelmora records 1\n[Mode6]\nGame=2026-12-13T1");
+    QTest::newRow("garbage") << QByteArray("not records at all\n");
+    QTest::newRow("huge") << QByteArray(2 << 20, 'x');
+}
+
+void RecordsTest::aBadFileIsKeptAsideNeverLost()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = RecordsFilePath();
+    WriteAll(path, bytes);
+    WriteAll(path + ".broken", "an earlier copy");
+    Records loaded;
+    QCOMPARE(Load(&loaded), LoadResult::Unreadable);
+    QVERIFY(loaded == Records{});
+    QCOMPARE(Save({Finished(6, 50, 2, 1)}), SaveResult::Saved);
+    // Kept whole under a name of its own; the earlier copy untouched.
+    QCOMPARE(ReadAll(path + ".broken.1"), bytes);
+    QCOMPARE(ReadAll(path + ".broken"), QByteArray("an earlier copy"));
+    QCOMPARE(Load(&loaded), LoadResult::Loaded);
+    QCOMPARE(Scores(loaded.Mode(6)), std::vector<int>{50});
+}
+
+void RecordsTest::aNewerFileIsLeftAlone()
+{
+    const QByteArray newer = "Pelmora records 7\n[Mode6]\nSomething=new\n";
+    WriteAll(RecordsFilePath(), newer);
+    Records loaded;
+    QCOMPARE(Load(&loaded), LoadResult::Newer);
+    QCOMPARE(Save({Finished(6, 50, 2, 1)}), SaveResult::Newer);
+    QCOMPARE(ReadAll(RecordsFilePath()), newer);
+    QCOMPARE(QDir(QFileInfo(RecordsFilePath()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"records.txt"});
+}
+
+void RecordsTest::notAFileOfRecords()
+{
+    // A FIFO is never opened in a way that waits for a writer, and is
+    // replaced; a directory cannot be, and the save says so.
+    const QString path = RecordsFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    Records loaded;
+    QCOMPARE(Load(&loaded), LoadResult::Unreadable);
+    QCOMPARE(Save({Started(6)}), SaveResult::Saved);
+    QCOMPARE(Load(&loaded), LoadResult::Loaded);
+    QCOMPARE(loaded.Mode(6).started, 1);
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(path));
+    QCOMPARE(Load(&loaded), LoadResult::Unreadable);
+    QCOMPARE(Save({Started(6)}), SaveResult::Failed);
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+void RecordsTest::twoCopiesFinishingAtOnceKeepBoth()
+{
+    // Two copies (each its own lock and reads) add games at the same
+    // moment, many times over: every game and count is kept.
+    constexpr int Rounds = 20;
+    std::atomic<int> failures{0};
+    auto copy = [&failures](int colorCount, int base) {
+        for (int i = 0; i < Rounds; ++i)
+            if (Save({Started(colorCount), Finished(6, base + i, 1, i % 60)}) != SaveResult::Saved)
+                ++failures;
+    };
+    std::thread a(copy, 6, 1000), b(copy, 7, 2000);
+    a.join();
+    b.join();
+    QCOMPARE(failures.load(), 0);
+    Records loaded;
+    QCOMPARE(Load(&loaded), LoadResult::Loaded);
+    QCOMPARE(loaded.Mode(6).finished, 2 * Rounds);
+    QCOMPARE(loaded.Mode(6).started, Rounds);
+    QCOMPARE(loaded.Mode(7).started, Rounds);
+    QCOMPARE(loaded.Mode(6).best.front().score, 2000 + Rounds - 1);
+}
+
+void RecordsTest::readOnlyFolderAsAnOrdinaryUser()
+{
+    // Root writes anywhere: as an ordinary user a read-only folder refuses
+    // the save, which says so and leaves the records as they were.
+    if (::geteuid() != 0)
+        QSKIP("needs root to become an ordinary user");
+    QCOMPARE(Save({Finished(6, 77, 3, 1)}), SaveResult::Saved);
+    const QString folder = QFileInfo(RecordsFilePath()).absolutePath();
+    const QByteArray before = ReadAll(RecordsFilePath());
+    QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0755) == 0);
+    for (const QString& p : {dir_.path() + "/Orvane", folder})
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), 0555) == 0);
+    QVERIFY(::chmod(QFile::encodeName(RecordsFilePath()).constData(), 0644) == 0);
+    QProcess saver;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PELMORA_RECORDS_SAVE_ONCE", "1");
+    saver.setProcessEnvironment(env);
+    saver.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+                            "saveOnceAsChild"});
+    QVERIFY(saver.waitForFinished(20000));
+    const QByteArray out = saver.readAllStandardOutput() + saver.readAllStandardError();
+    QVERIFY2(out.contains("SAVE RESULT 2"), out.constData()); // Failed
+    QCOMPARE(ReadAll(RecordsFilePath()), before);
+    for (const QString& p : {dir_.path() + "/Orvane", folder})
+        ::chmod(QFile::encodeName(p).constData(), 0755);
+}
+
+// Run by readOnlyFolderAsAnOrdinaryUser as another user: one save, its
+// result printed.
+static int SaveOnceAsChild()
+{
+    std::printf("SAVE RESULT %d\n", int(Save({Finished(6, 99, 1, 2)})));
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && qstrcmp(argv[1], "saveOnceAsChild") == 0 && qEnvironmentVariableIsSet("PELMORA_RECORDS_SAVE_ONCE")) {
+        QCoreApplication app(argc, argv);
+        return SaveOnceAsChild();
+    }
+    QCoreApplication app(argc, argv);
+    RecordsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_records.moc"
