@@ -310,6 +310,7 @@ void WindowTest::menuTree()
         " ゲームモード(&M)|GameMode|",
         "  ６色モード（初心者用）|Mode6|",
         "  ７色モード（上級者用）|Mode7|",
+        " 記録(&R)|RecordsMenu|",
         " -|Srash2|",
         " 各種設定(&S)|SettingMenu|",
         "  BGMを鳴らす|BGMMenu|",

@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "OwnLook.h"
 #include "PictureSurface.h"
+#include "RecordsQueue.h"
 #include "SaveQueue.h"
 #include "Settings.h"
 #include "Twips.h"
@@ -36,7 +37,7 @@ TarvikFrm::TarvikFrm(MusicPlayer& music, WindowHook* hook, std::unique_ptr<Rando
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       music_(music), hook_(hook), core_(*this, music, std::move(random)),
-      saves_(std::make_unique<settings::SaveQueue>())
+      saves_(std::make_unique<settings::SaveQueue>()), records_(std::make_unique<records::RecordsQueue>())
 {
     setObjectName(QStringLiteral("TarvikFrm"));
     FixedSizeWindows::Install();
@@ -172,7 +173,14 @@ void TarvikFrm::Form_QueryUnload()
         hook_->UnhookWindow(this);
     // On disk before the program can end, within the close's bound.
     saves_->Submit(core_.GetStoredFields(), symbolsOn_, settings::CloseLockWait);
-    saves_->Flush(settings::CloseLockWait + std::chrono::seconds(1));
+    if (gameOpen_) {
+        records::Change abandoned;
+        abandoned.colorCount = gameColorCount_;
+        abandoned.abandoned = 1;
+        records_->Submit(abandoned);
+        gameOpen_ = false;
+    }
+    FlushSaves(settings::CloseLockWait + std::chrono::seconds(1));
     if (core_.GetBgmOn() && core_.IsPlaying())
         music_.Stop();
     music_.Close();
@@ -226,18 +234,66 @@ void TarvikFrm::StoreChangedFields()
 // program while the box is up can lose it.
 void TarvikFrm::StorePendingBest()
 {
+    RecordIfFinished();
     if (shutdownDone_ || core_.GetScore() <= core_.GetHiScore())
         return;
     StoredFields fields = core_.GetStoredFields();
     fields.hiScore = core_.GetScore();
     saves_->Submit(fields, symbolsOn_);
-    saves_->Flush(HiScoreSaveWait);
+    FlushSaves(HiScoreSaveWait);
     storedFields_ = fields;
     storedSymbols_ = symbolsOn_;
 }
 
 bool TarvikFrm::CommandsHeld() const { return MessageBox::IsShowing() || shutdownDone_; }
 
-bool TarvikFrm::FlushSaves(std::chrono::milliseconds bound) { return saves_->Flush(bound); }
+bool TarvikFrm::FlushSaves(std::chrono::milliseconds bound)
+{
+    // One bound for both: they save side by side.
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    const bool saved = saves_->Flush(bound);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return records_->Flush(std::max(left, std::chrono::milliseconds(0))) && saved;
+}
+
+// A deal starts a game for the records; one dealt over an open game
+// abandons that one.
+void TarvikFrm::NoteDeal(bool abandoned, int abandonedColorCount)
+{
+    if (abandoned && gameOpen_) {
+        records::Change change;
+        change.colorCount = abandonedColorCount;
+        change.abandoned = 1;
+        records_->Submit(change);
+    }
+    records::Change started;
+    started.colorCount = core_.GetColorCount();
+    started.started = 1;
+    records_->Submit(started);
+    gameOpen_ = true;
+    gameColorCount_ = core_.GetColorCount();
+    longestChain_ = 0;
+    lastFinished_.reset();
+}
+
+// The hundredth block ends the game: it is recorded, before any box opens.
+void TarvikFrm::RecordIfFinished()
+{
+    if (!gameOpen_ || core_.GetClearedCount() != rules::BlocksPerGame)
+        return;
+    records::Game game;
+    game.finishedAt = QDateTime::currentDateTime();
+    game.finishedAt.setTime(QTime(game.finishedAt.time().hour(), game.finishedAt.time().minute(),
+                                  game.finishedAt.time().second()));
+    game.score = core_.GetScore();
+    game.longestChain = longestChain_;
+    records::Change finished;
+    finished.colorCount = gameColorCount_;
+    finished.finished = game;
+    records_->Submit(finished);
+    gameOpen_ = false;
+    lastFinished_ = std::make_unique<records::Game>(game);
+    lastFinishedColorCount_ = gameColorCount_;
+}
 
 } // namespace pelmora

@@ -24,6 +24,10 @@ class WindowHook;
 namespace settings {
 class SaveQueue;
 }
+namespace records {
+class RecordsQueue;
+struct Game;
+}
 
 // The game's one window: the board on the left, score, high score and chain
 // on the right, over a brick wall, with the menu bar. It owns the GameCore
@@ -69,6 +73,8 @@ public:
     void SymbolsMenu_Click();
     void Howto_Click();
     void ShowVersion_Click();
+    // Opens the records box (window-modal, returns at once).
+    void Records_Click();
     void GameExit_Click();
     void MessageTimer_Timer();
 
@@ -84,7 +90,8 @@ public:
     // reader: each is ignored.
     bool CommandsHeld() const;
 
-    // Waits, at most bound, until every stored value handed over is saved.
+    // Waits, at most bound, until every stored value and record handed over
+    // is saved.
     bool FlushSaves(std::chrono::milliseconds bound);
 
     // The keyboard cursor: its cell, and whether it is shown (from the
@@ -109,6 +116,10 @@ private:
     int ShowBox(const QString& prompt, const QString& title, int style);
     void StoreChangedFields();
     void StorePendingBest();
+    // The records' side of a command: a deal, an abandoned game, a finish.
+    void NoteDeal(bool abandoned, int abandonedColorCount);
+    void ChangeColorCount(int colorCount);
+    void RecordIfFinished();
     void ShowCursor();
     void NameBox(TwipsLabel* box, const QString& caption);
     void RedrawTiles();
@@ -128,6 +139,16 @@ private:
     PictureSurface* PicSur = nullptr;
     QTimer MessageTimer{this};
     std::unique_ptr<settings::SaveQueue> saves_;
+    std::unique_ptr<records::RecordsQueue> records_;
+    // The game dealt and neither finished nor abandoned yet, its colour
+    // count and longest chain so far; the last game finished, until the
+    // next deal (the records box marks it).
+    bool gameOpen_ = false;
+    int gameColorCount_ = 6;
+    int longestChain_ = 0;
+    std::unique_ptr<records::Game> lastFinished_;
+    int lastFinishedColorCount_ = 6;
+    bool lastAnswerYes_ = false; // of the rules' last question
     StoredFields storedFields_; // as last handed to saves_
     bool storedSymbols_ = false;
 

@@ -22,6 +22,7 @@ void TarvikFrm::GamePic_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, double
         return;
     const auto s = twips::ScaleOf(GamePic);
     core_.PressCell(x / s.x, y / s.y);
+    RecordIfFinished();
     StoreChangedFields(); // the hundredth block may have set a high score
 }
 
@@ -139,6 +140,7 @@ void TarvikFrm::ShowHiScore(int hiScore)
 }
 void TarvikFrm::ShowChainLength(int length)
 {
+    longestChain_ = std::max(longestChain_, length);
     ChainLbl->setText(QString::number(length));
     NameBox(ChainLbl, wtexts::ChainCaption);
 }

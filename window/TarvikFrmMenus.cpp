@@ -3,6 +3,10 @@
 #include "TarvikFrm.h"
 
 #include "MessageBox.h"
+#include "Records.h"
+#include "RecordsBox.h"
+#include "RecordsQueue.h"
+#include "Settings.h"
 #include "WindowTexts.h"
 
 #include <QMenuBar>
@@ -36,6 +40,7 @@ void TarvikFrm::BuildMenus()
     QMenu* gameMode = named(gameMenu->addMenu(wtexts::GameMode), "GameMode");
     Mode6 = item(gameMode, "Mode6", wtexts::Mode6, &TarvikFrm::Mode6_Click);
     Mode7 = item(gameMode, "Mode7", wtexts::Mode7, &TarvikFrm::Mode7_Click);
+    item(gameMenu, "RecordsMenu", wtexts::RecordsMenu, &TarvikFrm::Records_Click);
     separator(gameMenu, "Srash2");
     QMenu* settingMenu = named(gameMenu->addMenu(wtexts::SettingMenu), "SettingMenu");
     BGMMenu = item(settingMenu, "BGMMenu", wtexts::BGMMenu, &TarvikFrm::BGMMenu_Click);
@@ -55,8 +60,9 @@ void TarvikFrm::BuildMenus()
 
 bool TarvikFrm::AskYesNo(const std::string& prompt)
 {
-    return ShowBox(QString::fromStdString(prompt), wtexts::Caption, MessageBox::Question + MessageBox::YesNo)
+    lastAnswerYes_ = ShowBox(QString::fromStdString(prompt), wtexts::Caption, MessageBox::Question + MessageBox::YesNo)
         == MessageBox::Yes;
+    return lastAnswerYes_;
 }
 
 void TarvikFrm::ShowInfo(const std::string& prompt)
@@ -83,21 +89,28 @@ void TarvikFrm::GameStart_Click()
 {
     if (CommandsHeld())
         return;
+    // The rules deal unless a game is on and the player keeps it.
+    const bool playing = core_.IsPlaying();
+    const int colorCount = core_.GetColorCount();
+    lastAnswerYes_ = false;
     core_.StartGame();
+    if (!playing || lastAnswerYes_)
+        NoteDeal(playing, colorCount);
     StoreChangedFields();
 }
-void TarvikFrm::Mode6_Click()
+void TarvikFrm::Mode6_Click() { ChangeColorCount(6); }
+void TarvikFrm::Mode7_Click() { ChangeColorCount(7); }
+void TarvikFrm::ChangeColorCount(int colorCount)
 {
     if (CommandsHeld())
         return;
-    core_.SetColorCount(6);
-    StoreChangedFields();
-}
-void TarvikFrm::Mode7_Click()
-{
-    if (CommandsHeld())
-        return;
-    core_.SetColorCount(7);
+    // A change during a game, once the player agrees, deals a new one.
+    const bool playing = core_.IsPlaying();
+    const int before = core_.GetColorCount();
+    lastAnswerYes_ = false;
+    core_.SetColorCount(colorCount);
+    if (playing && lastAnswerYes_)
+        NoteDeal(true, before);
     StoreChangedFields();
 }
 void TarvikFrm::BGMMenu_Click()
@@ -118,6 +131,21 @@ void TarvikFrm::SymbolsMenu_Click()
     blockSheet_ = QImage();
     RedrawTiles();
     StoreChangedFields();
+}
+
+void TarvikFrm::Records_Click()
+{
+    if (CommandsHeld())
+        return;
+    // Read when asked for, never at start-up; what this copy has just
+    // added is on disk first (bounded).
+    records_->Flush(settings::PlayLockWait + std::chrono::seconds(1));
+    records::Records shown;
+    const records::LoadResult how = records::Load(&shown);
+    const std::optional<records::Game> newest = lastFinished_ ? std::optional(*lastFinished_) : std::nullopt;
+    auto* box = new RecordsBox(shown, how, newest, lastFinishedColorCount_, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void TarvikFrm::Howto_Click()

@@ -17,6 +17,7 @@ inline const QString GameStart = QStringLiteral("開始");
 inline const QString GameMode = QStringLiteral("ゲームモード(&M)");
 inline const QString Mode6 = QStringLiteral("６色モード（初心者用）");
 inline const QString Mode7 = QStringLiteral("７色モード（上級者用）");
+inline const QString RecordsMenu = QStringLiteral("記録(&R)");
 inline const QString SettingMenu = QStringLiteral("各種設定(&S)");
 inline const QString BGMMenu = QStringLiteral("BGMを鳴らす");
 inline const QString SymbolsMenu = QStringLiteral("ブロックに記号を表示");
@@ -26,6 +27,25 @@ inline const QString Howto = QStringLiteral("遊び方(&H)");
 inline const QString ShowVersion = QStringLiteral("バージョン情報(&V)");
 
 // Labels.
+// The records box.
+inline const QString RecordsTitle = QStringLiteral("記録");
+inline const QString RecordsTab6 = QStringLiteral("６色モード");
+inline const QString RecordsTab7 = QStringLiteral("７色モード");
+inline const QString RecordsBestName = QStringLiteral("上位10ゲーム");
+inline const QStringList RecordsColumns{QStringLiteral("順位"), QStringLiteral("得点"), QStringLiteral("最長連鎖"),
+                                        QStringLiteral("日時")};
+inline const QString RecordsStatsName = QStringLiteral("統計");
+inline const QStringList RecordsStatNames{QStringLiteral("開始したゲーム"), QStringLiteral("終了したゲーム"),
+                                         QStringLiteral("中断したゲーム"), QStringLiteral("最高得点"),
+                                         QStringLiteral("平均得点"), QStringLiteral("最長連鎖")};
+inline const QString RecordsNewest = QStringLiteral("（今回）");
+inline const QString RecordsHiScoreNote = QStringLiteral(
+    "ハイスコアは両モード共通で、記録を付け始める前の得点も含みます。");
+inline const QString RecordsNewer = QStringLiteral(
+    "この記録は新しい版の Pelmora で書かれたため、表示できません。");
+inline const QString RecordsUnreadable = QStringLiteral(
+    "記録を読み込めませんでした。次のゲームの終了時に、元のファイルを残して新しく記録を始めます。");
+inline const QString RecordsClose = QStringLiteral("閉じる");
 inline const QString ChainSuffix = QStringLiteral("Chain!!");
 inline const QString ScoreCaption = QStringLiteral("score");
 inline const QString HiScoreCaption = QStringLiteral("high-score");

@@ -1,0 +1,171 @@
+// Finished, started and abandoned games reach the records through the real
+// window, and the records box shows them: to the eye, and to a screen
+// reader as tables.
+
+#include "Records.h"
+#include "RecordsBox.h"
+#include "Settings.h"
+#include "WindowFixture.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pelmora;
+using namespace pelmora::testing;
+
+namespace {
+
+std::unique_ptr<RandomSource> OneColour() { return std::make_unique<ScriptedRandom>(std::vector<int>{3}, 6); }
+
+// Clears the whole board in one chain through the window's own press, each
+// press touching the one before.
+void PlayWholeGame(TarvikFrm& window)
+{
+    for (int column = 1; column <= 10; ++column)
+        for (int i = 0; i < 10; ++i)
+            window.PressCellLikeAClick(column, column % 2 ? i + 1 : 10 - i);
+}
+
+RecordsBox* OpenBox(WindowRig& rig)
+{
+    // A box closed before is gone first (it deletes itself on close).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    rig.Action("RecordsMenu")->trigger();
+    auto* box = rig.window->findChild<RecordsBox*>(QStringLiteral("RecordsBox"));
+    if (box && !QTest::qWaitForWindowExposed(box))
+        qWarning("the records box was not exposed");
+    return box;
+}
+
+QString Text(QTableWidget* table, int row, int column)
+{
+    QTableWidgetItem* item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+class RecordsBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void aFinishedGameIsShownAndMarked();
+    void startedAndAbandonedGamesAreCounted();
+    void aScreenReaderReadsTheTables();
+    void aNewerFileIsNotShown();
+
+private:
+    QTemporaryDir data_;
+};
+
+void RecordsBoxTest::init()
+{
+    QVERIFY(data_.isValid());
+    qputenv("XDG_DATA_HOME", data_.path().toLocal8Bit());
+    QDir(data_.path() + "/Orvane").removeRecursively();
+    QFile::remove(settings::SettingsFilePath()); // each test starts in six colours
+}
+
+void RecordsBoxTest::aFinishedGameIsShownAndMarked()
+{
+    WindowRig rig(OneColour());
+    rig.Action("GameStart")->trigger();
+    MessageBox::SetNextAnswer(MessageBox::Ok); // the congratulation
+    PlayWholeGame(*rig.window);
+    QVERIFY(!rig.window->core().IsPlaying());
+    RecordsBox* box = OpenBox(rig);
+    QVERIFY(box);
+    QTableWidget* best = box->BestTable(6);
+    QCOMPARE(Text(best, 0, 0), QStringLiteral("1"));
+    QCOMPARE(Text(best, 0, 1), QStringLiteral("100450"));
+    QCOMPARE(Text(best, 0, 2), QStringLiteral("100"));
+    QVERIFY(Text(best, 0, 3).endsWith(QStringLiteral("（今回）")));
+    QVERIFY(best->item(0, 1)->isSelected());
+    QCOMPARE(Text(best, 1, 1), QStringLiteral("—"));
+    QTableWidget* stats = box->StatsTable(6);
+    QCOMPARE(Text(stats, 0, 1), QStringLiteral("1")); // started
+    QCOMPARE(Text(stats, 1, 1), QStringLiteral("1")); // finished
+    QCOMPARE(Text(stats, 2, 1), QStringLiteral("0")); // abandoned
+    QCOMPARE(Text(stats, 4, 1), QStringLiteral("100450")); // average
+    // The game's own light look, whatever the desktop's theme.
+    QCOMPARE(box->palette().color(QPalette::Base), QColor(Qt::white));
+    box->close();
+
+    // Opened again after a new deal, nothing is marked.
+    rig.Action("GameStart")->trigger();
+    box = OpenBox(rig);
+    QVERIFY(!Text(box->BestTable(6), 0, 3).endsWith(QStringLiteral("（今回）")));
+    box->close();
+}
+
+void RecordsBoxTest::startedAndAbandonedGamesAreCounted()
+{
+    {
+        WindowRig rig(OneColour());
+        rig.Action("GameStart")->trigger();        // started
+        rig.window->PressCellLikeAClick(1, 1);
+        MessageBox::SetNextAnswer(MessageBox::Yes); // abandon it for a new one
+        rig.Action("GameStart")->trigger();
+        MessageBox::SetNextAnswer(MessageBox::No); // keep this one
+        rig.Action("GameStart")->trigger();
+        MessageBox::SetNextAnswer(MessageBox::Yes); // seven colours: a new deal
+        rig.Action("Mode7")->trigger();
+        rig.window->close(); // the seven-colour game is abandoned by the close
+    }
+    records::Records stored;
+    QCOMPARE(records::Load(&stored), records::LoadResult::Loaded);
+    QCOMPARE(stored.Mode(6).started, 2);
+    QCOMPARE(stored.Mode(6).abandoned, 2);
+    QCOMPARE(stored.Mode(7).started, 1);
+    QCOMPARE(stored.Mode(7).abandoned, 1);
+    QCOMPARE(stored.Mode(6).finished + stored.Mode(7).finished, 0);
+}
+
+void RecordsBoxTest::aScreenReaderReadsTheTables()
+{
+    WindowRig rig(OneColour());
+    rig.Action("GameStart")->trigger();
+    MessageBox::SetNextAnswer(MessageBox::Ok);
+    PlayWholeGame(*rig.window);
+    RecordsBox* box = OpenBox(rig);
+    QVERIFY(box);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(box->BestTable(6));
+    QVERIFY(table);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("上位10ゲーム"));
+    QAccessibleTableInterface* cells = table->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->rowCount(), 10);
+    QCOMPARE(cells->columnCount(), 4);
+    QCOMPARE(cells->columnDescription(1), QStringLiteral("得点"));
+    QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("100450"));
+    QAccessibleInterface* stats = QAccessible::queryAccessibleInterface(box->StatsTable(6));
+    QCOMPARE(stats->tableInterface()->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("終了したゲーム"));
+    QCOMPARE(stats->tableInterface()->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("1"));
+    box->close();
+}
+
+void RecordsBoxTest::aNewerFileIsNotShown()
+{
+    const QString path = records::RecordsFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Pelmora records 9\n[Mode6]\nGame=2026-12-13T10:00:00,999,9\n");
+    file.close();
+    WindowRig rig;
+    RecordsBox* box = OpenBox(rig);
+    QVERIFY(box);
+    auto* note = box->findChild<QLabel*>(QStringLiteral("RecordsNote"));
+    QVERIFY(note);
+    QVERIFY(note->text().contains(QStringLiteral("新しい版")));
+    QCOMPARE(Text(box->BestTable(6), 0, 1), QStringLiteral("—"));
+    box->close();
+}
+
+QTEST_MAIN(RecordsBoxTest)
+#include "tst_recordsbox.moc"

@@ -1,0 +1,141 @@
+#include "RecordsBox.h"
+
+#include "OwnLook.h"
+#include "WindowTexts.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace pelmora {
+
+namespace {
+
+QTableWidgetItem* Cell(const QString& text, bool newest = false)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (newest) {
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        item->setBackground(QColor(255, 244, 176));
+    }
+    return item;
+}
+
+QTableWidget* Table(int rows, const QStringList& columns, const QString& name, QWidget* parent)
+{
+    auto* table = new QTableWidget(rows, int(columns.size()), parent);
+    table->setHorizontalHeaderLabels(columns);
+    table->setAccessibleName(name);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setTabKeyNavigation(false);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+} // namespace
+
+RecordsBox::RecordsBox(const records::Records& shown, records::LoadResult how, std::optional<records::Game> newest,
+                       int newestColorCount, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("RecordsBox"));
+    setWindowTitle(wtexts::RecordsTitle);
+    // The game's own light look, whatever the desktop's theme: Fusion, the
+    // look the palette is made for, kept for the program's life.
+    static QStyle* const fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (fusion)
+        setStyle(fusion);
+    setPalette(OwnLookPalette());
+
+    auto* layout = new QVBoxLayout(this);
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("RecordsTabs"));
+    const std::optional<records::Game> none;
+    tabs->addTab(ModePage(shown.Mode(6), 6, newestColorCount == 6 ? newest : none), wtexts::RecordsTab6);
+    tabs->addTab(ModePage(shown.Mode(7), 7, newestColorCount == 7 ? newest : none), wtexts::RecordsTab7);
+    tabs->setCurrentIndex(newest && newestColorCount == 7 ? 1 : 0);
+    layout->addWidget(tabs);
+
+    QString note = wtexts::RecordsHiScoreNote;
+    if (how == records::LoadResult::Newer)
+        note = wtexts::RecordsNewer;
+    else if (how == records::LoadResult::Unreadable)
+        note = wtexts::RecordsUnreadable;
+    auto* label = new QLabel(note, this);
+    label->setObjectName(QStringLiteral("RecordsNote"));
+    label->setWordWrap(true);
+    layout->addWidget(label);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* close = buttons->addButton(wtexts::RecordsClose, QDialogButtonBox::AcceptRole);
+    close->setObjectName(QStringLiteral("RecordsClose"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    tabs->currentWidget()->setFocus();
+    if (QTableWidget* current = best_[tabs->currentIndex()])
+        current->setFocus();
+}
+
+QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
+                              const std::optional<records::Game>& newest)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    const std::size_t index = records::Records::IndexOf(colorCount);
+
+    QTableWidget* best = Table(records::KeptGames, wtexts::RecordsColumns, wtexts::RecordsBestName, page);
+    best->setObjectName(QStringLiteral("RecordsBest%1").arg(colorCount));
+    bool marked = false;
+    for (int rank = 0; rank < records::KeptGames; ++rank) {
+        if (rank >= int(mode.best.size())) {
+            for (int column = 0; column < 4; ++column)
+                best->setItem(rank, column, Cell(column == 0 ? QString::number(rank + 1) : QStringLiteral("—")));
+            continue;
+        }
+        const records::Game& game = mode.best[std::size_t(rank)];
+        const bool isNewest = !marked && newest && game == *newest;
+        marked = marked || isNewest;
+        const QString date = QLocale(QLocale::Japanese).toString(game.finishedAt, QStringLiteral("yyyy/MM/dd HH:mm"));
+        best->setItem(rank, 0, Cell(QString::number(rank + 1), isNewest));
+        best->setItem(rank, 1, Cell(QString::number(game.score), isNewest));
+        best->setItem(rank, 2, Cell(QString::number(game.longestChain), isNewest));
+        best->setItem(rank, 3, Cell(isNewest ? date + wtexts::RecordsNewest : date, isNewest));
+        if (isNewest)
+            best->selectRow(rank);
+    }
+    layout->addWidget(best);
+
+    QTableWidget* stats = Table(int(wtexts::RecordsStatNames.size()), {wtexts::RecordsStatsName, QString()},
+                                wtexts::RecordsStatsName, page);
+    stats->setObjectName(QStringLiteral("RecordsStats%1").arg(colorCount));
+    const QString average = mode.finished > 0 ? QString::number(double(mode.scoreSum) / mode.finished, 'f', 0)
+                                              : QStringLiteral("—");
+    const QStringList values{QString::number(mode.started),   QString::number(mode.finished),
+                             QString::number(mode.abandoned), QString::number(mode.bestScore),
+                             average,                         QString::number(mode.longestChain)};
+    for (int row = 0; row < int(values.size()); ++row) {
+        stats->setItem(row, 0, Cell(wtexts::RecordsStatNames[row]));
+        stats->setItem(row, 1, Cell(values[row]));
+    }
+    layout->addWidget(stats);
+    best_[index] = best;
+    stats_[index] = stats;
+    return page;
+}
+
+QTableWidget* RecordsBox::BestTable(int colorCount) const { return best_[records::Records::IndexOf(colorCount)]; }
+QTableWidget* RecordsBox::StatsTable(int colorCount) const { return stats_[records::Records::IndexOf(colorCount)]; }
+
+} // namespace pelmora
