@@ -5,7 +5,6 @@
 #include "DisplayCheck.h"
 #include "FluidMediaInterface.h"
 #include "FontChoice.h"
-#include "FontconfigWarmUp.h"
 #include "WindowIcon.h"
 #include "MusicHook.h"
 #include "PlatformChoice.h"
@@ -37,14 +36,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pelmora: %s\n", reason.c_str());
         return 1;
     }
-    pelmora::FontconfigWarmUp fontconfig;
     auto displayFailure = std::make_unique<pelmora::DisplayFailureReport>();
     QApplication app(argc, argv);
     displayFailure.reset();
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.orvane.Pelmora"));
-    fontconfig.Wait();
     QFont ui = QApplication::font();
     ui.setFamily(pelmora::FirstInstalledFamily(pelmora::wtexts::UiFonts));
     QApplication::setFont(ui);
