@@ -8,6 +8,7 @@
 #include "TwipsLabel.h"
 #include "WindowTexts.h"
 #include "PrivateXServer.h"
+#include "Records.h"
 #include "XDriver.h"
 #include "RecordingPorts.h"
 #include "ScriptedRandom.h"
@@ -229,7 +230,7 @@ void EndToEndTest::wholeGameWithTheKeyboardAlone()
     // the board it showed, played in that order.
     QTemporaryDir config;
     QProcess game;
-    Launch(game, config.path());
+    Launch(game, config.path(), {{"XDG_DATA_HOME", config.path() + "/data"}});
     const unsigned long window = x_.FindWindow("Pelmora", 15000);
     QVERIFY(window);
     x_.DealNewGame(window);
@@ -252,6 +253,16 @@ void EndToEndTest::wholeGameWithTheKeyboardAlone()
     QTest::qWait(500); // the congratulation is up
     x_.Key("Return");
     QTest::qWait(300);
+    // The records box, from the keyboard: ゲーム (Alt+G), 記録 (R).
+    x_.Focus(window);
+    QTest::qWait(200);
+    x_.Key("g", "Alt_L");
+    QTest::qWait(200);
+    x_.Key("r");
+    const unsigned long box = x_.FindWindow("記録", 5000);
+    QVERIFY2(box, "no records box");
+    x_.Key("Escape");
+    QTest::qWait(200);
     QVERIFY(Terminate(game));
 
     // The rules' own score for that board and that order.
@@ -266,6 +277,15 @@ void EndToEndTest::wholeGameWithTheKeyboardAlone()
     QCOMPARE(rules.GetClearedCount(), 100);
     QSettings stored(config.path() + "/Orvane.ini", QSettings::IniFormat);
     QCOMPARE(stored.value("Pelmora/HIScore").toString().toInt(), rules.GetScore());
+    // And the game is in the records, as the one finished game.
+    QFile recordsFile(config.path() + "/data/Orvane/Pelmora/records.txt");
+    QVERIFY(recordsFile.open(QIODevice::ReadOnly));
+    records::Records kept;
+    QCOMPARE(records::Parse(recordsFile.readAll(), &kept), records::ReadResult::Read);
+    QCOMPARE(kept.Mode(6).started, 1);
+    QCOMPARE(kept.Mode(6).finished, 1);
+    QCOMPARE(kept.Mode(6).best.size(), std::size_t(1));
+    QCOMPARE(kept.Mode(6).best.front().score, rules.GetScore());
 }
 
 void EndToEndTest::darkDesktopThemeKeepsTheGamesOwnLook()

@@ -41,7 +41,24 @@ QTableWidget* Table(int rows, const QStringList& columns, const QString& name, Q
     table->setTabKeyNavigation(false);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return table;
+}
+
+// Tall and wide enough for every row and column: the tables never scroll.
+void FitToContents(QTableWidget* table)
+{
+    table->resizeColumnsToContents();
+    table->resizeRowsToContents();
+    int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+    for (int row = 0; row < table->rowCount(); ++row)
+        height += table->rowHeight(row);
+    int width = 2 * table->frameWidth();
+    for (int column = 0; column < table->columnCount(); ++column)
+        width += table->columnWidth(column);
+    table->setMinimumWidth(width + 8);
+    table->setFixedHeight(height);
 }
 
 } // namespace
@@ -115,9 +132,10 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
         if (isNewest)
             best->selectRow(rank);
     }
+    FitToContents(best);
     layout->addWidget(best);
 
-    QTableWidget* stats = Table(int(wtexts::RecordsStatNames.size()), {wtexts::RecordsStatsName, QString()},
+    QTableWidget* stats = Table(int(wtexts::RecordsStatNames.size()), wtexts::RecordsStatsColumns,
                                 wtexts::RecordsStatsName, page);
     stats->setObjectName(QStringLiteral("RecordsStats%1").arg(colorCount));
     const QString average = mode.finished > 0 ? QString::number(double(mode.scoreSum) / mode.finished, 'f', 0)
@@ -129,6 +147,7 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
         stats->setItem(row, 0, Cell(wtexts::RecordsStatNames[row]));
         stats->setItem(row, 1, Cell(values[row]));
     }
+    FitToContents(stats);
     layout->addWidget(stats);
     best_[index] = best;
     stats_[index] = stats;

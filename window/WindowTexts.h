@@ -35,6 +35,7 @@ inline const QString RecordsBestName = QStringLiteral("上位10ゲーム");
 inline const QStringList RecordsColumns{QStringLiteral("順位"), QStringLiteral("得点"), QStringLiteral("最長連鎖"),
                                         QStringLiteral("日時")};
 inline const QString RecordsStatsName = QStringLiteral("統計");
+inline const QStringList RecordsStatsColumns{QStringLiteral("項目"), QStringLiteral("値")};
 inline const QStringList RecordsStatNames{QStringLiteral("開始したゲーム"), QStringLiteral("終了したゲーム"),
                                          QStringLiteral("中断したゲーム"), QStringLiteral("最高得点"),
                                          QStringLiteral("平均得点"), QStringLiteral("最長連鎖")};
