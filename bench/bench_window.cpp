@@ -1,11 +1,14 @@
 // The real window on the offscreen platform: a deal of 100 tiles and a whole
 // game of 100 presses including their repaints, beside the same game through
-// the rules alone.
+// the rules alone; the records box opened over full tables, and a finished
+// game added to a full records file.
 
 #include "GameCore.h"
 #include "GamePresses.h"
 #include "MessageBox.h"
 #include "NullPorts.h"
+#include "Records.h"
+#include "RecordsBox.h"
 #include "TarvikFrm.h"
 
 #include <QApplication>
@@ -79,6 +82,55 @@ static void BM_WindowDeal(benchmark::State& state)
 }
 BENCHMARK(BM_WindowDeal);
 
+namespace {
+
+// Records with ten games in each mode.
+void FullRecordsFile()
+{
+    std::vector<records::Change> changes;
+    for (int colorCount : {6, 7})
+        for (int i = 0; i < records::KeptGames; ++i) {
+            records::Change change;
+            change.colorCount = colorCount;
+            change.started = 1;
+            change.finished = records::Game{QDateTime(QDate(2026, 12, 1), QTime(10, i)), 1000 + 100 * i, 10 + i};
+            changes.push_back(change);
+        }
+    QFile::remove(records::RecordsFilePath());
+    records::Save(changes);
+}
+
+} // namespace
+
+// What 記録 does: the file read, and the box built and shown.
+static void BM_OpenRecordsBox(benchmark::State& state)
+{
+    FullRecordsFile();
+    QWidget parent;
+    for (auto _ : state) {
+        records::Records shown;
+        const records::LoadResult how = records::Load(&shown);
+        RecordsBox box(shown, how, std::nullopt, 6, &parent);
+        box.show();
+        QCoreApplication::sendPostedEvents();
+        box.repaint();
+        benchmark::DoNotOptimize(box.BestTable(6));
+    }
+}
+BENCHMARK(BM_OpenRecordsBox);
+
+// A finished game added to full tables: lock, read, merge, write, fsync,
+// rename (on the records' own thread in the game).
+static void BM_AddRecord(benchmark::State& state)
+{
+    FullRecordsFile();
+    records::Change finished;
+    finished.finished = records::Game{QDateTime(QDate(2026, 12, 2), QTime(9, 0)), 1500, 12};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(records::Save({finished}));
+}
+BENCHMARK(BM_AddRecord);
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -87,6 +139,7 @@ int main(int argc, char** argv)
     // never a stored option that changes the picture.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
