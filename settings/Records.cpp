@@ -219,11 +219,11 @@ SaveResult Save(const std::vector<Change>& changes)
     const safefile::FileLock lock(path + QLatin1String(".lock"), settings::PlayLockWait);
     if (lock.state() != safefile::FileLock::State::Held)
         ReportOnce(&lockReported, "saving the records without their lock:", path + QLatin1String(".lock"));
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        QByteArray text;
-        const safefile::Stamp stamp = safefile::StampOf(path);
+    bool newer = false;
+    using safefile::Merged;
+    const auto merge = [&](safefile::ReadResult read, QByteArray& text) -> Merged {
         Records records;
-        switch (safefile::ReadRegular(path, MaxFileBytes, &text)) {
+        switch (read) {
         case safefile::ReadResult::Absent:
             break;
         case safefile::ReadResult::Read:
@@ -231,10 +231,11 @@ SaveResult Save(const std::vector<Change>& changes)
             case ReadResult::Read:
                 break;
             case ReadResult::Newer:
-                return SaveResult::Newer;
+                newer = true;
+                return {Merged::Keep, {}};
             case ReadResult::Unusable:
                 if (!safefile::KeepAside(path, text, QStringLiteral(".broken")))
-                    return failed();
+                    return {Merged::Fail, {}};
                 ReportOnce(&keptReported, "kept aside records it could not read:", path);
                 records = Records{};
                 break;
@@ -242,28 +243,29 @@ SaveResult Save(const std::vector<Change>& changes)
             break;
         case safefile::ReadResult::TooLarge:
             if (!safefile::KeepAside(path, text, QStringLiteral(".broken")))
-                return failed();
+                return {Merged::Fail, {}};
             ReportOnce(&keptReported, "kept aside records it could not read:", path);
             break;
         case safefile::ReadResult::NotRegular:
             if (QFileInfo(path).isDir())
-                return failed();
+                return {Merged::Fail, {}};
             break;
         case safefile::ReadResult::Failed:
-            return failed();
+            return {Merged::Fail, {}};
         }
         for (const Change& change : changes)
             Apply(records, change);
-        switch (safefile::ReplaceAtomically(path, Format(records), &stamp)) {
-        case safefile::ReplaceResult::Replaced:
-            if (lock.state() == safefile::FileLock::State::Held)
-                safefile::RemoveLeftovers(path);
-            return SaveResult::Saved;
-        case safefile::ReplaceResult::Changed:
-            continue;
-        case safefile::ReplaceResult::Failed:
-            return failed();
-        }
+        return {Merged::Write, Format(records)};
+    };
+    switch (safefile::ReplaceMerged(path, MaxFileBytes, merge)) {
+    case safefile::MergeResult::Replaced:
+        if (lock.state() == safefile::FileLock::State::Held)
+            safefile::RemoveLeftovers(path);
+        return SaveResult::Saved;
+    case safefile::MergeResult::Kept:
+        return newer ? SaveResult::Newer : SaveResult::Saved;
+    case safefile::MergeResult::Failed:
+        break;
     }
     return failed();
 }

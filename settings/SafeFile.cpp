@@ -146,6 +146,29 @@ ReplaceResult ReplaceAtomically(const QString& path, const QByteArray& bytes, co
     return ReplaceResult::Replaced;
 }
 
+MergeResult ReplaceMerged(const QString& path, qsizetype maxBytes,
+                          const std::function<Merged(ReadResult read, QByteArray& bytes)>& merge)
+{
+    constexpr int Attempts = 5;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        QByteArray bytes;
+        const Stamp stamp = StampOf(path);
+        const ReadResult read = ReadRegular(path, maxBytes, &bytes);
+        const Merged merged = merge(read, bytes);
+        if (merged.action != Merged::Write)
+            return merged.action == Merged::Keep ? MergeResult::Kept : MergeResult::Failed;
+        switch (ReplaceAtomically(path, merged.bytes, &stamp)) {
+        case ReplaceResult::Replaced:
+            return MergeResult::Replaced;
+        case ReplaceResult::Changed:
+            continue;
+        case ReplaceResult::Failed:
+            return MergeResult::Failed;
+        }
+    }
+    return MergeResult::Failed;
+}
+
 bool KeepAside(const QString& path, const QByteArray& bytes, const QString& suffix)
 {
     const QByteArray native = Native(path);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 #include <sys/types.h>
 
@@ -48,6 +49,21 @@ enum class ReplaceResult {
 // expected, the file must still be as stamped when the new one is ready to
 // be renamed over it (the write may have stalled meanwhile).
 ReplaceResult ReplaceAtomically(const QString& path, const QByteArray& bytes, const Stamp* expected = nullptr);
+
+// What a merge makes of a file as read: new bytes to write in its place, or
+// a reason to write nothing.
+struct Merged {
+    enum Action { Write, Keep, Fail } action = Write;
+    QByteArray bytes;
+};
+enum class MergeResult { Replaced, Kept, Failed };
+
+// Reads the file at path (at most maxBytes of it; read says how that went),
+// lets merge make the new file from what was read, and replaces the file
+// with it only if nobody replaced or changed it after it was read: else it
+// reads and merges again, up to five times.
+MergeResult ReplaceMerged(const QString& path, qsizetype maxBytes,
+                          const std::function<Merged(ReadResult read, QByteArray& bytes)>& merge);
 
 // The file at path kept beside it as it is, as path + suffix, or with ".1",
 // ".2" ... after that when the name is taken: an earlier copy is never

@@ -218,14 +218,11 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
     if (lock.state() == safefile::FileLock::State::Unusable)
         ReportOnce(&lockReported, "saving without a lock, as none can be taken at", path + QLatin1String(".lock"));
 
-    // Another save that slipped in between reading and renaming makes us
-    // read and merge again.
-    constexpr int Attempts = 5;
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
-        QByteArray text, prefix;
+    using safefile::Merged;
+    const auto merge = [&](safefile::ReadResult read, QByteArray& text) -> Merged {
+        QByteArray prefix;
         bool tooLarge = false;
-        const safefile::Stamp stamp = safefile::StampOf(path);
-        switch (safefile::ReadRegular(path, MaxFileBytes, &text)) {
+        switch (read) {
         case safefile::ReadResult::Read:
         case safefile::ReadResult::Absent:
             break;
@@ -234,7 +231,7 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
             // own (what was read of it still counts below), and the values
             // start a new file.
             if (!safefile::KeepAside(path, text, QStringLiteral(".too-large")))
-                return failed();
+                return {Merged::Fail, {}};
             ReportOnce(&keptReported, "kept aside a settings file too large to rewrite:", path);
             prefix = std::move(text);
             text.clear();
@@ -244,22 +241,20 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
             // A FIFO, a device or a dangling link holds no settings and is
             // replaced; a directory cannot be.
             if (QFileInfo(path).isDir())
-                return failed();
+                return {Merged::Fail, {}};
             text.clear();
             break;
         case safefile::ReadResult::Failed:
             // There but unreadable: writing over it would lose what it holds.
-            return failed();
+            return {Merged::Fail, {}};
         }
 
-        Reading stored = Read(text);
-        if (tooLarge)
-            stored = Read(prefix);
+        const Reading stored = Read(tooLarge ? prefix : text);
         if (stored.malformed && !tooLarge) {
             // Our own values could not all be read: the file as it was is
             // kept for the player before they are written anew.
             if (!safefile::KeepAside(path, text, QStringLiteral(".broken")))
-                return failed();
+                return {Merged::Fail, {}};
             ReportOnce(&keptReported, "kept a copy of settings it could not read beside", path);
         }
         Values values{fields, symbols.value_or(stored.values.symbols)};
@@ -275,19 +270,20 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
                 continue;
             lines.append(qMakePair(QByteArray(key.name), key.write(values)));
         }
-        const QByteArray updated = ini::WithValues(text, SectionName(), lines);
+        QByteArray updated = ini::WithValues(text, SectionName(), lines);
         if (updated == text)
-            return SaveResult::Saved; // already on disk as it is
-        switch (safefile::ReplaceAtomically(path, updated, &stamp)) {
-        case safefile::ReplaceResult::Replaced:
-            if (lock.state() == safefile::FileLock::State::Held)
-                safefile::RemoveLeftovers(path);
-            return SaveResult::Saved;
-        case safefile::ReplaceResult::Changed:
-            continue;
-        case safefile::ReplaceResult::Failed:
-            return failed();
-        }
+            return {Merged::Keep, {}}; // already on disk as it is
+        return {Merged::Write, std::move(updated)};
+    };
+    switch (safefile::ReplaceMerged(path, MaxFileBytes, merge)) {
+    case safefile::MergeResult::Replaced:
+        if (lock.state() == safefile::FileLock::State::Held)
+            safefile::RemoveLeftovers(path);
+        return SaveResult::Saved;
+    case safefile::MergeResult::Kept:
+        return SaveResult::Saved;
+    case safefile::MergeResult::Failed:
+        break;
     }
     return failed();
 }

@@ -125,9 +125,8 @@ private slots:
     void cleanupTestCase();
     void startsAndClosesWhateverSitsInAFilesPlace_data();
     void startsAndClosesWhateverSitsInAFilesPlace();
-    void xServerDyingRightAfterAHighScoreKeepsIt();
-    void dyingWhileTheCongratulationIsOpenKeepsTheScore_data();
-    void dyingWhileTheCongratulationIsOpenKeepsTheScore();
+    void dyingAroundTheCongratulationKeepsTheScore_data();
+    void dyingAroundTheCongratulationKeepsTheScore();
     void frozenSoundServerHoldsUpNothing_data();
     void frozenSoundServerHoldsUpNothing();
     void theMusicSwitchTriesAServerThatCameBackAtOnce();
@@ -252,48 +251,23 @@ void FaultsTest::startsAndClosesWhateverSitsInAFilesPlace()
     QCOMPARE(stored.value("Pelmora/GameMode").toString(), QStringLiteral("6"));
 }
 
-void FaultsTest::xServerDyingRightAfterAHighScoreKeepsIt()
-{
-    // A display of its own, which dies as the new high score is taken: Qt
-    // ends the program at once, so no close path runs.
-    PrivateXServer dying;
-    QVERIFY(dying.Start());
-    XDriver x;
-    QVERIFY(x.Connect(dying.display()));
-    QTemporaryDir config;
-    QProcess game;
-    Start(game, dying.display(), config.path());
-    const unsigned long window = x.FindWindow("Pelmora", 15000);
-    QVERIFY(window);
-    x.DealNewGame(window);
-    x.ClickWholeGame(x.BoardOrigin(window));
-    QTest::qWait(500); // the congratulation is up
-    x.Key("Return");
-    QTest::qWait(300); // long enough for the key, far shorter than any close
-    x.Disconnect();
-    dying.Stop(/*crash=*/true);
-
-    const bool finished = game.waitForFinished(10000);
-    if (!finished)
-        game.kill();
-    QVERIFY2(finished, "the game outlived its display");
-    const int hiScore = StoredHiScore(config.path());
-    QVERIFY2(hiScore >= 1000, qPrintable(QString("stored high score %1").arg(hiScore)));
-}
-
-void FaultsTest::dyingWhileTheCongratulationIsOpenKeepsTheScore_data()
+void FaultsTest::dyingAroundTheCongratulationKeepsTheScore_data()
 {
     QTest::addColumn<QString>("death");
-    QTest::newRow("SIGKILL") << "kill";
-    QTest::newRow("the X server dies") << "display";
+    QTest::addColumn<bool>("answered"); // the congratulation dismissed first
+    QTest::newRow("the X server dies right after the box is answered") << "display" << true;
+    QTest::newRow("the X server dies while the box is open") << "display" << false;
+    QTest::newRow("SIGKILL while the box is open") << "kill" << false;
 }
 
-void FaultsTest::dyingWhileTheCongratulationIsOpenKeepsTheScore()
+void FaultsTest::dyingAroundTheCongratulationKeepsTheScore()
 {
-    // The new high score is on disk before the congratulation opens: a
-    // program killed, or left without its display, while the box waits for
-    // the player keeps it.
+    // A display of its own, which may die: Qt then ends the program at
+    // once, so no close path runs. The new high score is on disk before the
+    // congratulation opens, so neither that, nor a kill while the box waits
+    // for the player, loses it.
     QFETCH(QString, death);
+    QFETCH(bool, answered);
     PrivateXServer display;
     QVERIFY(display.Start());
     XDriver x;
@@ -305,7 +279,11 @@ void FaultsTest::dyingWhileTheCongratulationIsOpenKeepsTheScore()
     QVERIFY(window);
     x.DealNewGame(window);
     x.ClickWholeGame(x.BoardOrigin(window));
-    QTest::qWait(500); // the congratulation is up, unanswered
+    QTest::qWait(500); // the congratulation is up
+    if (answered) {
+        x.Key("Return");
+        QTest::qWait(300); // long enough for the key, far shorter than any close
+    }
     if (death == "kill") {
         game.kill();
     } else {
