@@ -10,7 +10,7 @@
 
 // The records of finished games, per colour mode: the ten best games and
 // counts of every game, in a plain text file of their own in the user's
-// data folder ($XDG_DATA_HOME, else ~/.local/share), "Orvane/Pelmora.records".
+// data folder ($XDG_DATA_HOME, else ~/.local/share), "Orvane/Pelmora/records.txt".
 // Written with the settings' discipline: under the same kind of lock,
 // replaced whole, merged with what is on disk just before, so that two
 // copies of the game finishing games at once both keep theirs.
