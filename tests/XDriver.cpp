@@ -14,6 +14,10 @@ namespace pelmora::testing {
 
 bool XDriver::Connect(const QString& display)
 {
+    // Windows come and go while the driver looks at them (a menu's popup,
+    // a box closing): asking about one that has just gone fails, and must
+    // not end the test, as Xlib's own handler would.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(display.toLocal8Bit().constData());
     return display_ != nullptr;
 }
