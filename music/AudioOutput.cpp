@@ -25,6 +25,7 @@ struct AudioOutput::State {
     bool failed = false;   // the retries ran out
     std::chrono::steady_clock::time_point failedAt;
     int retries = 0;       // since the last output that played
+    bool retrying = false; // the attempt due is one of the retries
     std::optional<std::chrono::steady_clock::time_point> retryAt;
     std::thread thread;
 
@@ -62,6 +63,7 @@ struct AudioOutput::State {
                     if (s->retryAt == due && s->wanted && !s->output && !s->quit) {
                         s->retryAt.reset();
                         s->attempt = true;
+                        s->retrying = true;
                     }
                     continue;
                 }
@@ -81,6 +83,7 @@ struct AudioOutput::State {
                 s->attempt = false;
                 s->retryAt.reset();
                 s->lost = false;
+                const bool retry = std::exchange(s->retrying, false);
                 const unsigned id = ++s->outputId;
                 guard.unlock();
                 void* output = s->start([weak = std::weak_ptr<State>(s), id] {
@@ -92,7 +95,7 @@ struct AudioOutput::State {
                             state->changed.notify_all();
                         }
                     }
-                });
+                }, retry);
                 guard.lock();
                 s->output = output;
                 if (!output) {

@@ -28,12 +28,13 @@ class AudioOutput {
 public:
     // start makes an output and returns it, or null when none can be had;
     // the output calls lost, from any thread, when it can no longer play
-    // (the sound server went away). stop ends one. Both run on the output's
-    // thread only, and may block. Whatever they use must stay valid for as
-    // long as that thread runs, which can be after this object is gone (see
-    // Shutdown).
+    // (the sound server went away); retry says the start is one of the
+    // output's own retries, not one asked for. stop ends one. Both run on
+    // the output's thread only, and may block. Whatever they use must stay
+    // valid for as long as that thread runs, which can be after this object
+    // is gone (see Shutdown).
     using Lost = std::function<void()>;
-    using Start = std::function<void*(Lost lost)>;
+    using Start = std::function<void*(Lost lost, bool retry)>;
     using Stop = std::function<void(void*)>;
 
     using Retries = AudioRetries;

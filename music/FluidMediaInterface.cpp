@@ -241,7 +241,7 @@ bool FluidMediaInterface::EnsureSynth()
     source_->Set(engine_);
     if (options_.realtimeAudio && !output_)
         output_ = std::make_unique<AudioOutput>(
-            [source = source_, rate = options_.sampleRate](AudioOutput::Lost lost) -> void* {
+            [source = source_, rate = options_.sampleRate](AudioOutput::Lost lost, bool retry) -> void* {
                 std::shared_ptr<Engine> engine = source->Get();
                 if (!engine)
                     return new LiveOutput{}; // stopped before it started
@@ -251,7 +251,12 @@ bool FluidMediaInterface::EnsureSynth()
                         lost))
                     return new LiveOutput{std::move(engine), std::move(pulse)};
                 // No sound server: the sound card itself. This fails at
-                // once when there is none either.
+                // once when there is none either. The output's own retries
+                // wait for a sound server only: a card that was not there a
+                // moment ago is not tried again (and ALSA would repeat its
+                // complaints on every try).
+                if (retry)
+                    return nullptr;
                 fluid::KeepAlsaLoaded();
                 const fluid::Api* fl = engine->fl.get();
                 fl->fluid_settings_setstr(engine->settings, "audio.driver", "alsa");

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 using namespace pelmora;
 
@@ -24,6 +25,7 @@ struct FakeServer {
     bool inside = false; // a start or stop is waiting on the server now
     int output = 42;     // what a successful start hands out
     AudioOutput::Lost lost; // what the last start was told to call
+    std::vector<bool> retries; // of each start, whether it was a retry
 
     void Wait(std::unique_lock<std::mutex>& guard)
     {
@@ -32,10 +34,11 @@ struct FakeServer {
         changed.wait(guard, [&] { return !hang; });
         inside = false;
     }
-    void* Start(AudioOutput::Lost lostCall)
+    void* Start(AudioOutput::Lost lostCall, bool retry)
     {
         std::unique_lock guard(lock);
         ++starts;
+        retries.push_back(retry);
         lost = std::move(lostCall);
         Wait(guard);
         changed.notify_all();
@@ -91,7 +94,7 @@ constexpr AudioOutput::Retries QuickRetries{std::chrono::milliseconds(50), std::
 std::unique_ptr<AudioOutput> OutputOn(const std::shared_ptr<FakeServer>& server,
                                       AudioOutput::Retries retries = {})
 {
-    return std::make_unique<AudioOutput>([server](AudioOutput::Lost lost) { return server->Start(std::move(lost)); },
+    return std::make_unique<AudioOutput>([server](AudioOutput::Lost lost, bool retry) { return server->Start(std::move(lost), retry); },
                                          [server](void* made) { server->Stop(made); }, retries);
 }
 
@@ -187,6 +190,10 @@ void AudioOutputTest::aServerThatComesBackIsFoundByItself()
     QTRY_VERIFY_WITH_TIMEOUT(output->Running(), 3000);
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(server->Starts(), 2);
+    // The first start was asked for; the second was the output's own retry
+    // (which tries the sound server only).
+    std::lock_guard guard(server->lock);
+    QCOMPARE(server->retries, (std::vector<bool>{false, true}));
 }
 
 void AudioOutputTest::aLostOutputIsReplacedByItself()
