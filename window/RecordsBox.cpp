@@ -10,6 +10,7 @@
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace pelmora {
@@ -109,7 +110,8 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
                               const std::optional<records::Game>& newest)
 {
     auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
+    // Side by side: the box stays low enough for a laptop screen at scale 2.
+    auto* layout = new QHBoxLayout(page);
     const std::size_t index = records::Records::IndexOf(colorCount);
 
     QTableWidget* best = Table(records::KeptGames, wtexts::RecordsColumns, wtexts::RecordsBestName, page);
@@ -133,7 +135,7 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
             best->selectRow(rank);
     }
     FitToContents(best);
-    layout->addWidget(best);
+    layout->addWidget(best, 0, Qt::AlignTop);
 
     QTableWidget* stats = Table(int(wtexts::RecordsStatNames.size()), wtexts::RecordsStatsColumns,
                                 wtexts::RecordsStatsName, page);
@@ -148,7 +150,7 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
         stats->setItem(row, 1, Cell(values[row]));
     }
     FitToContents(stats);
-    layout->addWidget(stats);
+    layout->addWidget(stats, 0, Qt::AlignTop);
     best_[index] = best;
     stats_[index] = stats;
     return page;
