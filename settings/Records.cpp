@@ -8,7 +8,6 @@
 #include <QList>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace pelmora::records {
 
@@ -73,14 +72,6 @@ void Keep(std::vector<Game>& games, const Game& game)
 }
 
 const char* SectionName(std::size_t mode) { return mode == 0 ? "Mode6" : "Mode7"; }
-
-void ReportOnce(bool* reported, const char* what, const QString& path)
-{
-    if (*reported)
-        return;
-    *reported = true;
-    std::fprintf(stderr, "pelmora: %s %s\n", what, qPrintable(path));
-}
 
 } // namespace
 
@@ -209,7 +200,7 @@ SaveResult Save(const std::vector<Change>& changes)
     static bool failureReported = false, lockReported = false, keptReported = false;
     const QString path = RecordsFilePath();
     const auto failed = [&] {
-        ReportOnce(&failureReported, "the records could not be saved to", path);
+        safefile::ReportOnce(&failureReported, "the records could not be saved to", path);
         return SaveResult::Failed;
     };
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -218,7 +209,7 @@ SaveResult Save(const std::vector<Change>& changes)
     // a replace only lands on the file as it was read.
     const safefile::FileLock lock(path + QLatin1String(".lock"), settings::PlayLockWait);
     if (lock.state() != safefile::FileLock::State::Held)
-        ReportOnce(&lockReported, "saving the records without their lock:", path + QLatin1String(".lock"));
+        safefile::ReportOnce(&lockReported, "saving the records without their lock:", path + QLatin1String(".lock"));
     bool newer = false;
     using safefile::Merged;
     const auto merge = [&](safefile::ReadResult read, QByteArray& text) -> Merged {
@@ -236,7 +227,7 @@ SaveResult Save(const std::vector<Change>& changes)
             case ReadResult::Unusable:
                 if (!safefile::KeepAside(path, text, QStringLiteral(".broken")))
                     return {Merged::Fail, {}};
-                ReportOnce(&keptReported, "kept aside records it could not read:", path);
+                safefile::ReportOnce(&keptReported, "kept aside records it could not read:", path);
                 records = Records{};
                 break;
             }
@@ -244,7 +235,7 @@ SaveResult Save(const std::vector<Change>& changes)
         case safefile::ReadResult::TooLarge:
             if (!safefile::KeepAside(path, text, QStringLiteral(".broken")))
                 return {Merged::Fail, {}};
-            ReportOnce(&keptReported, "kept aside records it could not read:", path);
+            safefile::ReportOnce(&keptReported, "kept aside records it could not read:", path);
             break;
         case safefile::ReadResult::NotRegular:
             if (QFileInfo(path).isDir())
@@ -257,10 +248,9 @@ SaveResult Save(const std::vector<Change>& changes)
             Apply(records, change);
         return {Merged::Write, Format(records)};
     };
-    switch (safefile::ReplaceMerged(path, MaxFileBytes, merge)) {
+    const bool lockHeld = lock.state() == safefile::FileLock::State::Held;
+    switch (safefile::ReplaceMerged(path, MaxFileBytes, lockHeld, merge)) {
     case safefile::MergeResult::Replaced:
-        if (lock.state() == safefile::FileLock::State::Held)
-            safefile::RemoveLeftovers(path);
         return SaveResult::Saved;
     case safefile::MergeResult::Kept:
         return newer ? SaveResult::Newer : SaveResult::Saved;

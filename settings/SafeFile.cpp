@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -146,7 +147,7 @@ ReplaceResult ReplaceAtomically(const QString& path, const QByteArray& bytes, co
     return ReplaceResult::Replaced;
 }
 
-MergeResult ReplaceMerged(const QString& path, qsizetype maxBytes,
+MergeResult ReplaceMerged(const QString& path, qsizetype maxBytes, bool lockHeld,
                           const std::function<Merged(ReadResult read, QByteArray& bytes)>& merge)
 {
     constexpr int Attempts = 5;
@@ -159,6 +160,8 @@ MergeResult ReplaceMerged(const QString& path, qsizetype maxBytes,
             return merged.action == Merged::Keep ? MergeResult::Kept : MergeResult::Failed;
         switch (ReplaceAtomically(path, merged.bytes, &stamp)) {
         case ReplaceResult::Replaced:
+            if (lockHeld)
+                RemoveLeftovers(path);
             return MergeResult::Replaced;
         case ReplaceResult::Changed:
             continue;
@@ -167,6 +170,14 @@ MergeResult ReplaceMerged(const QString& path, qsizetype maxBytes,
         }
     }
     return MergeResult::Failed;
+}
+
+void ReportOnce(bool* reported, const char* what, const QString& path)
+{
+    if (*reported)
+        return;
+    *reported = true;
+    std::fprintf(stderr, "pelmora: %s %s\n", what, qPrintable(path));
 }
 
 bool KeepAside(const QString& path, const QByteArray& bytes, const QString& suffix)

@@ -61,9 +61,13 @@ enum class MergeResult { Replaced, Kept, Failed };
 // Reads the file at path (at most maxBytes of it; read says how that went),
 // lets merge make the new file from what was read, and replaces the file
 // with it only if nobody replaced or changed it after it was read: else it
-// reads and merges again, up to five times.
-MergeResult ReplaceMerged(const QString& path, qsizetype maxBytes,
+// reads and merges again, up to five times. With the file's lock held, a
+// replace also removes what killed saves left (RemoveLeftovers).
+MergeResult ReplaceMerged(const QString& path, qsizetype maxBytes, bool lockHeld,
                           const std::function<Merged(ReadResult read, QByteArray& bytes)>& merge);
+
+// Says "pelmora: WHAT PATH" on stderr, the first time only (*reported).
+void ReportOnce(bool* reported, const char* what, const QString& path);
 
 // The file at path kept beside it as it is, as path + suffix, or with ".1",
 // ".2" ... after that when the name is taken: an earlier copy is never

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 namespace pelmora::settings {
@@ -56,14 +55,6 @@ bool FindValue(const QByteArray& text, const char* key, QString* value)
         return false;
     *value = QString::fromUtf8(bytes);
     return true;
-}
-
-void ReportOnce(bool* reported, const char* what, const QString& path)
-{
-    if (*reported)
-        return;
-    *reported = true;
-    std::fprintf(stderr, "pelmora: %s %s\n", what, qPrintable(path));
 }
 
 std::optional<int> GameModeOf(const QString& text)
@@ -199,7 +190,7 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
     static bool keptReported = false;
     const QString path = SettingsFilePath();
     const auto failed = [&] {
-        ReportOnce(&failureReported, "the settings could not be saved to", path);
+        safefile::ReportOnce(&failureReported, "the settings could not be saved to", path);
         return SaveResult::Failed;
     };
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -213,10 +204,10 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
     // nobody replaced it meanwhile.
     const safefile::FileLock lock(path + QLatin1String(".lock"), lockWait);
     if (lock.state() == safefile::FileLock::State::Busy)
-        ReportOnce(&lockReported, "saving without the lock, which another program held too long:",
+        safefile::ReportOnce(&lockReported, "saving without the lock, which another program held too long:",
                    path + QLatin1String(".lock"));
     if (lock.state() == safefile::FileLock::State::Unusable)
-        ReportOnce(&lockReported, "saving without a lock, as none can be taken at", path + QLatin1String(".lock"));
+        safefile::ReportOnce(&lockReported, "saving without a lock, as none can be taken at", path + QLatin1String(".lock"));
 
     using safefile::Merged;
     const auto merge = [&](safefile::ReadResult read, QByteArray& text) -> Merged {
@@ -232,7 +223,7 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
             // start a new file.
             if (!safefile::KeepAside(path, text, QStringLiteral(".too-large")))
                 return {Merged::Fail, {}};
-            ReportOnce(&keptReported, "kept aside a settings file too large to rewrite:", path);
+            safefile::ReportOnce(&keptReported, "kept aside a settings file too large to rewrite:", path);
             prefix = std::move(text);
             text.clear();
             tooLarge = true;
@@ -255,7 +246,7 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
             // kept for the player before they are written anew.
             if (!safefile::KeepAside(path, text, QStringLiteral(".broken")))
                 return {Merged::Fail, {}};
-            ReportOnce(&keptReported, "kept a copy of settings it could not read beside", path);
+            safefile::ReportOnce(&keptReported, "kept a copy of settings it could not read beside", path);
         }
         Values values{fields, symbols.value_or(stored.values.symbols)};
         // Never lower a stored high score: another copy may have saved a
@@ -275,10 +266,9 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
             return {Merged::Keep, {}}; // already on disk as it is
         return {Merged::Write, std::move(updated)};
     };
-    switch (safefile::ReplaceMerged(path, MaxFileBytes, merge)) {
+    const bool lockHeld = lock.state() == safefile::FileLock::State::Held;
+    switch (safefile::ReplaceMerged(path, MaxFileBytes, lockHeld, merge)) {
     case safefile::MergeResult::Replaced:
-        if (lock.state() == safefile::FileLock::State::Held)
-            safefile::RemoveLeftovers(path);
         return SaveResult::Saved;
     case safefile::MergeResult::Kept:
         return SaveResult::Saved;
