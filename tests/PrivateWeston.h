@@ -20,6 +20,8 @@ public:
     QString xDisplay() const { return xDisplay_; }
 
 private:
+    bool Launch(bool xwayland);
+
     QTemporaryDir runtime_;
     QProcess weston_;
     QString xDisplay_;
