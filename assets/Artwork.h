@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QSize>
 
 class QPainter;
 
@@ -58,6 +59,13 @@ double TileShade(double s);
 // each tile also carries its colour's mark (DrawSymbol).
 QImage RenderBlockSheet(qreal devicePixelRatio = 1.0, bool symbols = false);
 
+// The seven tiles side by side, each of the given size in device pixels,
+// with no gap between them, for a board drawn at scale device pixels per
+// pixel of the art (the ring, the frame and the marks take their widths
+// from the scale, so that tiles a pixel apart in size look alike). At a
+// whole scale and a side of 30 x scale, each tile is the block sheet's.
+QImage RenderTileStrip(QSize tile, double scale, bool symbols = false);
+
 // Marks that tell the seven colours apart by shape alone, for players who
 // cannot tell them by colour: circle (black), square (blue), triangle
 // (yellow), diamond (green), plus (purple), cross (red), star (brown).
@@ -88,8 +96,15 @@ inline constexpr std::array<QRgb, 5> BrickShades{
 
 // The whole wall, WallWidth x WallHeight, in device pixels.
 QImage RenderBrickWall(qreal devicePixelRatio = 1.0);
-// The wall repeats every brick across and every two courses down: that
-// period, when it is a whole number of device pixels, else a null image.
-QImage RenderBrickPeriod(qreal devicePixelRatio);
+
+// A wall of any size at any scale (device pixels per pixel of the art) is
+// made of BrickRowCount distinct rows, one for each row of a course in
+// courses of either offset. RenderBrickRows draws them, width device pixels
+// wide, for a wall whose art starts at device column originX (columns left
+// of it continue the wall); BrickRowIndex says which of them device row
+// deviceY shows when the art starts at device row originY.
+inline constexpr int BrickRowCount = 2 * BrickHeight;
+QImage RenderBrickRows(int width, int originX, double scale);
+int BrickRowIndex(int deviceY, int originY, double scale);
 
 } // namespace pelmora::artwork

@@ -28,21 +28,24 @@ int Channel(int base, double f)
 // icon leaves transparent.
 constexpr QRgb Ring = qRgba(255, 255, 255, 0);
 
-// Colour of the device pixel (dx, dy) of a tile size device pixels square
-// whose ring and frame are line pixels wide. At a whole device pixel ratio
-// this is the tile pixel (dx, dy) / ratio of the 30-pixel art.
-QRgb TileDevicePixel(QRgb base, int dx, int dy, int size, int line)
+// Colour of the device pixel (dx, dy) of a tile width x height device
+// pixels whose ring and frame are line pixels wide. At a whole device pixel
+// ratio and a square tile this is the tile pixel (dx, dy) / ratio of the
+// 30-pixel art.
+QRgb TileDevicePixel(QRgb base, int dx, int dy, int width, int height, int line)
 {
-    const auto ring = [&](int d) { return d < line || d >= size - line; };
-    const auto frame = [&](int d) { return (d >= line && d < 2 * line) || (d >= size - 2 * line && d < size - line); };
-    if (ring(dx) || ring(dy))
+    const auto ring = [&](int d, int size) { return d < line || d >= size - line; };
+    const auto frame = [&](int d, int size) {
+        return (d >= line && d < 2 * line) || (d >= size - 2 * line && d < size - line);
+    };
+    if (ring(dx, width) || ring(dy, height))
         return Ring;
-    if (frame(dx) && frame(dy))
+    if (frame(dx, width) && frame(dy, height))
         return Ring; // the frame's corners stay white
-    if (frame(dx) || frame(dy))
+    if (frame(dx, width) || frame(dy, height))
         return qRgb(0, 0, 0);
-    const double toTile = double(TileSize) / size;
-    const double f = TileShade((dx * toTile - 2) + (dy * toTile - 2));
+    const double toTileX = double(TileSize) / width, toTileY = double(TileSize) / height;
+    const double f = TileShade((dx * toTileX - 2) + (dy * toTileY - 2));
     return qRgb(Channel(qRed(base), f), Channel(qGreen(base), f), Channel(qBlue(base), f));
 }
 
@@ -59,32 +62,47 @@ double TileShade(double s)
     return ShadeCurve[std::size(ShadeCurve) - 1].f;
 }
 
-QImage RenderBlockSheet(qreal dpr, bool symbols)
+namespace {
+
+// Tile k, width x height device pixels, into image at (left, 0).
+void PaintTile(QImage& image, int left, int k, int width, int height, double scale, bool symbols)
 {
-    const int size = TileDeviceSize(dpr);
-    const int line = TileLineWidth(dpr);
-    const int width = std::max(DevicePosition(SheetWidth, dpr), TileDeviceLeft(TileCount - 1, dpr) + size);
-    QImage sheet(width, size, QImage::Format_RGB32);
-    sheet.fill(SheetGapColour);
-    for (int k = 0; k < TileCount; ++k) {
-        const int left = TileDeviceLeft(k, dpr);
-        for (int dy = 0; dy < size; ++dy) {
-            auto* row = reinterpret_cast<QRgb*>(sheet.scanLine(dy)) + left;
-            for (int dx = 0; dx < size; ++dx)
-                row[dx] = TileDevicePixel(BlockColours[k], dx, dy, size, line) | 0xFF000000;
-        }
+    const int line = TileLineWidth(scale);
+    for (int dy = 0; dy < height; ++dy) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(dy)) + left;
+        for (int dx = 0; dx < width; ++dx)
+            row[dx] = TileDevicePixel(BlockColours[static_cast<std::size_t>(k)], dx, dy, width, height, line)
+                      | 0xFF000000;
     }
     if (symbols) {
         // In the middle of the interior, half a tile across.
-        QPainter painter(&sheet);
-        const double mark = size * 0.56;
-        for (int k = 0; k < TileCount; ++k) {
-            const QRectF box(TileDeviceLeft(k, dpr) + (size - mark) / 2, (size - mark) / 2, mark, mark);
-            DrawSymbol(painter, k, box, std::max(1.0, 1.25 * dpr));
-        }
+        QPainter painter(&image);
+        const double mark = std::min(width, height) * 0.56;
+        const QRectF box(left + (width - mark) / 2, (height - mark) / 2, mark, mark);
+        DrawSymbol(painter, k, box, std::max(1.0, 1.25 * scale));
     }
+}
+
+} // namespace
+
+QImage RenderBlockSheet(qreal dpr, bool symbols)
+{
+    const int size = TileDeviceSize(dpr);
+    const int width = std::max(DevicePosition(SheetWidth, dpr), TileDeviceLeft(TileCount - 1, dpr) + size);
+    QImage sheet(width, size, QImage::Format_RGB32);
+    sheet.fill(SheetGapColour);
+    for (int k = 0; k < TileCount; ++k)
+        PaintTile(sheet, TileDeviceLeft(k, dpr), k, size, size, dpr, symbols);
     sheet.setDevicePixelRatio(dpr);
     return sheet;
+}
+
+QImage RenderTileStrip(QSize tile, double scale, bool symbols)
+{
+    QImage strip(TileCount * tile.width(), tile.height(), QImage::Format_RGB32);
+    for (int k = 0; k < TileCount; ++k)
+        PaintTile(strip, k * tile.width(), k, tile.width(), tile.height(), scale, symbols);
+    return strip;
 }
 
 QImage RenderTileIcon(int colour, int size)
@@ -95,7 +113,7 @@ QImage RenderTileIcon(int colour, int size)
     for (int dy = 0; dy < size; ++dy) {
         auto* row = reinterpret_cast<QRgb*>(tile.scanLine(dy));
         for (int dx = 0; dx < size; ++dx) {
-            const QRgb c = TileDevicePixel(base, dx, dy, size, line);
+            const QRgb c = TileDevicePixel(base, dx, dy, size, size, line);
             row[dx] = c == Ring ? qRgba(0, 0, 0, 0) : c;
         }
     }

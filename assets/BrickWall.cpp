@@ -7,52 +7,49 @@ namespace pelmora::artwork {
 
 namespace {
 
-// The wall's pixels in a rectangle of device pixels.
-void Paint(QImage& image, qreal dpr)
+// Division and remainder that round towards minus infinity, for the wall's
+// pixels left of and above its origin.
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int FloorMod(int a, int b) { return a - FloorDiv(a, b) * b; }
+
+// The pixel of the art a device pixel falls in.
+int ArtPixel(int device, int origin, double scale)
 {
-    for (int yd = 0; yd < image.height(); ++yd) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(yd));
-        const int y = static_cast<int>(std::floor(yd / dpr));
-        const int course = y / BrickHeight;
-        const int v = y % BrickHeight;
-        const int shift = (course % 2) * (BrickWidth / 2);
-        for (int xd = 0; xd < image.width(); ++xd) {
-            const int x = static_cast<int>(std::floor(xd / dpr));
-            const int u = (x + shift) % BrickWidth;
-            const int d = std::max({u - 19, v - 2, 0});
-            line[xd] = BrickShades[d];
-        }
-    }
+    return static_cast<int>(std::floor((device - origin) / scale + 1e-9));
 }
 
 } // namespace
 
-QImage RenderBrickPeriod(qreal dpr)
+int BrickRowIndex(int deviceY, int originY, double scale)
 {
-    const qreal periodWidth = BrickWidth * dpr, periodHeight = 2 * BrickHeight * dpr;
-    if (periodWidth != std::floor(periodWidth) || periodHeight != std::floor(periodHeight))
-        return {};
-    QImage period(static_cast<int>(periodWidth), static_cast<int>(periodHeight), QImage::Format_RGB32);
-    Paint(period, dpr);
-    period.setDevicePixelRatio(dpr);
-    return period;
+    const int y = ArtPixel(deviceY, originY, scale);
+    return FloorMod(FloorDiv(y, BrickHeight), 2) * BrickHeight + FloorMod(y, BrickHeight);
+}
+
+QImage RenderBrickRows(int width, int originX, double scale)
+{
+    QImage rows(std::max(1, width), BrickRowCount, QImage::Format_RGB32);
+    for (int r = 0; r < BrickRowCount; ++r) {
+        auto* line = reinterpret_cast<QRgb*>(rows.scanLine(r));
+        const int v = r % BrickHeight;
+        const int shift = (r / BrickHeight) * (BrickWidth / 2);
+        for (int xd = 0; xd < rows.width(); ++xd) {
+            const int u = FloorMod(ArtPixel(xd, originX, scale) + shift, BrickWidth);
+            line[xd] = BrickShades[static_cast<std::size_t>(std::max({u - 19, v - 2, 0}))];
+        }
+    }
+    return rows;
 }
 
 QImage RenderBrickWall(qreal dpr)
 {
     const int width = static_cast<int>(std::lround(WallWidth * dpr));
     const int height = static_cast<int>(std::lround(WallHeight * dpr));
+    const QImage rows = RenderBrickRows(width, 0, dpr);
     QImage wall(width, height, QImage::Format_RGB32);
-    if (const QImage period = RenderBrickPeriod(dpr); !period.isNull()) {
-        // Repeat the period rather than work out every pixel.
-        for (int yd = 0; yd < height; ++yd) {
-            const auto* from = reinterpret_cast<const QRgb*>(period.constScanLine(yd % period.height()));
-            auto* line = reinterpret_cast<QRgb*>(wall.scanLine(yd));
-            for (int xd = 0; xd < width; xd += period.width())
-                std::copy(from, from + std::min(period.width(), width - xd), line + xd);
-        }
-    } else {
-        Paint(wall, dpr);
+    for (int yd = 0; yd < height; ++yd) {
+        const auto* from = reinterpret_cast<const QRgb*>(rows.constScanLine(BrickRowIndex(yd, 0, dpr)));
+        std::copy(from, from + width, reinterpret_cast<QRgb*>(wall.scanLine(yd)));
     }
     wall.setDevicePixelRatio(dpr);
     return wall;

@@ -10,7 +10,7 @@ namespace pelmora::settings {
 struct SaveQueue::State {
     struct Job {
         StoredFields fields;
-        bool symbols = false;
+        ViewOptions view;
         std::chrono::milliseconds lockWait{};
     };
 
@@ -35,7 +35,7 @@ struct SaveQueue::State {
             pending.reset();
             saving = true;
             guard.unlock();
-            SaveSettings(job.fields, job.lockWait, job.symbols);
+            SaveSettings(job.fields, job.lockWait, job.view);
             guard.lock();
             saving = false;
             done = upTo;
@@ -54,7 +54,7 @@ SaveQueue::~SaveQueue()
     state_->changed.notify_all();
 }
 
-void SaveQueue::Submit(const StoredFields& fields, bool symbols, std::chrono::milliseconds lockWait)
+void SaveQueue::Submit(const StoredFields& fields, const ViewOptions& view, std::chrono::milliseconds lockWait)
 {
     std::lock_guard guard(state_->lock);
     if (!state_->started) {
@@ -64,7 +64,7 @@ void SaveQueue::Submit(const StoredFields& fields, bool symbols, std::chrono::mi
         std::thread([state = state_] { state->Run(); }).detach();
         state_->started = true;
     }
-    state_->pending = State::Job{fields, symbols, lockWait};
+    state_->pending = State::Job{fields, view, lockWait};
     ++state_->submitted;
     state_->changed.notify_all();
 }

@@ -22,7 +22,7 @@ public:
     SaveQueue& operator=(const SaveQueue&) = delete;
 
     // Queues these values to be saved, replacing any not yet begun.
-    void Submit(const StoredFields& fields, bool symbols, std::chrono::milliseconds lockWait = PlayLockWait);
+    void Submit(const StoredFields& fields, const ViewOptions& view, std::chrono::milliseconds lockWait = PlayLockWait);
 
     // Waits until everything submitted so far is saved (or has failed, which
     // is reported), for at most bound. False when the bound ran out first.

@@ -86,7 +86,17 @@ std::optional<bool> SwitchOf(const QString& text)
 // Every value kept in the file, as the game holds them.
 struct Values {
     StoredFields fields;
-    bool symbols = false;
+    ViewOptions view;
+};
+
+struct ShapeName {
+    WindowShape shape;
+    const char* name;
+};
+constexpr ShapeName ShapeNames[] = {
+    {WindowShape::Normal, "Normal"},
+    {WindowShape::Maximized, "Maximized"},
+    {WindowShape::FullScreen, "FullScreen"},
 };
 
 // The stored values' one table: each key's name, how its text is read
@@ -124,16 +134,36 @@ const Key Keys[] = {
     // text is malformed.
     {SymbolsKey,
      [](const QString& text, Values* v) {
-         v->symbols = text.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+         v->view.symbols = text.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
          return true;
      },
-     [](const Values& v) { return QByteArray(v.symbols ? "True" : "False"); }},
+     [](const Values& v) { return QByteArray(v.view.symbols ? "True" : "False"); }},
+    // Likewise a text that names no shape means the window's own size.
+    {WindowKey,
+     [](const QString& text, Values* v) {
+         v->view.window = WindowShape::Normal;
+         for (const ShapeName& shape : ShapeNames)
+             if (text.trimmed().compare(QLatin1String(shape.name), Qt::CaseInsensitive) == 0)
+                 v->view.window = shape.shape;
+         return true;
+     },
+     [](const Values& v) {
+         for (const ShapeName& shape : ShapeNames)
+             if (shape.shape == v.view.window)
+                 return QByteArray(shape.name);
+         return QByteArray(ShapeNames[0].name);
+     }},
 };
+
+// The display's keys, written only once they have been away from their
+// defaults (see SaveSettings).
+bool IsViewKey(const char* name) { return name == SymbolsKey || name == WindowKey; }
 
 struct Reading {
     Values values;
     bool malformed = false; // one of our keys holds text that is no value
     bool hasSymbols = false;
+    bool hasWindow = false;
     bool hasHiScore = false;
 };
 
@@ -148,6 +178,8 @@ Reading Read(const QByteArray& text)
             r.malformed = true;
         if (key.name == SymbolsKey)
             r.hasSymbols = true;
+        if (key.name == WindowKey)
+            r.hasWindow = true;
         if (key.name == HiScoreKey)
             r.hasHiScore = true;
     }
@@ -165,25 +197,25 @@ int ParseGameMode(const QString& text) { return GameModeOf(text).value_or(Stored
 int ParseHiScore(const QString& text) { return HiScoreOf(text).value_or(StoredFields{}.hiScore); }
 bool ParseBgm(const QString& text) { return SwitchOf(text).value_or(StoredFields{}.bgmOn); }
 
-StoredFields LoadSettings(bool* symbols)
+StoredFields LoadSettings(ViewOptions* view)
 {
     QByteArray text;
     // A file larger than the limit is read as far as the limit.
     safefile::ReadRegular(SettingsFilePath(), MaxFileBytes, &text);
     const Reading reading = Read(text);
-    if (symbols)
-        *symbols = reading.values.symbols;
+    if (view)
+        *view = reading.values.view;
     return reading.values.fields;
 }
 
 bool LoadSymbols()
 {
-    bool symbols = false;
-    LoadSettings(&symbols);
-    return symbols;
+    ViewOptions view;
+    LoadSettings(&view);
+    return view.symbols;
 }
 
-SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait, std::optional<bool> symbols)
+SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait, std::optional<ViewOptions> view)
 {
     static bool failureReported = false;
     static bool lockReported = false;
@@ -248,17 +280,23 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
                 return {Merged::Fail, {}};
             safefile::ReportOnce(&keptReported, "kept a copy of settings it could not read beside", path);
         }
-        Values values{fields, symbols.value_or(stored.values.symbols)};
+        Values values{fields, view.value_or(stored.values.view)};
         // Never lower a stored high score: another copy may have saved a
         // larger one.
         values.fields.hiScore = std::max(fields.hiScore, stored.values.fields.hiScore);
         ini::KeyValues lines;
         for (const Key& key : Keys) {
-            // The marks option is written once it has been switched on, and
-            // from then on kept up to date; a file that never had it does
-            // not get it, and a save that does not say leaves it as it is.
-            if (key.name == SymbolsKey && (!symbols || !(values.symbols || stored.hasSymbols)))
-                continue;
+            // A display option is written once it has left its default,
+            // and from then on kept up to date; a file that never had it
+            // does not get it, and a save that does not say leaves it as
+            // it is.
+            if (IsViewKey(key.name)) {
+                const bool had = key.name == SymbolsKey ? stored.hasSymbols : stored.hasWindow;
+                const bool away = key.name == SymbolsKey ? values.view.symbols
+                                                         : values.view.window != WindowShape::Normal;
+                if (!view || !(away || had))
+                    continue;
+            }
             lines.append(qMakePair(QByteArray(key.name), key.write(values)));
         }
         QByteArray updated = ini::WithValues(text, SectionName(), lines);

@@ -7,10 +7,10 @@
 #include <chrono>
 #include <optional>
 
-// The four values kept between runs, in an INI file in the user's config
+// The five values kept between runs, in an INI file in the user's config
 // folder ($XDG_CONFIG_HOME, else ~/.config): file "Orvane.ini", section
-// [Pelmora], keys GameMode, HIScore, BGM and Symbols, as a person can read
-// and edit.
+// [Pelmora], keys GameMode, HIScore, BGM, Symbols and Window, as a person
+// can read and edit.
 // The file may hold other programs' sections too; those are never touched.
 namespace pelmora::settings {
 
@@ -22,6 +22,19 @@ inline constexpr const char* BgmKey = "BGM";
 // A display option rather than a rule's value: marks on the blocks, for
 // players who cannot tell every colour apart. Written after the other three.
 inline constexpr const char* SymbolsKey = "Symbols";
+// How the window was left: "Maximized", "FullScreen", or "Normal" (the
+// window's own size); any other text, or none, means Normal.
+inline constexpr const char* WindowKey = "Window";
+
+enum class WindowShape { Normal, Maximized, FullScreen };
+
+// The display's options, kept beside the rules' values.
+struct ViewOptions {
+    bool symbols = false;
+    WindowShape window = WindowShape::Normal;
+
+    bool operator==(const ViewOptions&) const = default;
+};
 
 // How long a save waits for another copy of the game, or another program
 // sharing the file, to finish saving before it saves all the same: while
@@ -35,15 +48,16 @@ inline constexpr std::chrono::milliseconds CloseLockWait{5000};
 // than 16 MiB is read that far. A missing or malformed value takes its
 // default; so does every value when the file is not a regular file (a
 // FIFO, a device, a directory), which is never opened in a way that could
-// block. symbols, when given, gets the marks option from the same reading.
-StoredFields LoadSettings(bool* symbols = nullptr);
+// block. view, when given, gets the display's options from the same
+// reading.
+StoredFields LoadSettings(ViewOptions* view = nullptr);
 
 enum class SaveResult {
     Saved,
     Failed, // the file could not be written (reported once on stderr)
 };
 
-// Writes the rules' three values and the marks option, keeping the larger
+// Writes the rules' three values and the display's options, keeping the larger
 // of the stored and the given high score, so that two copies of the game
 // never lose a high score. The read, the comparison and the write happen
 // under a lock; when the lock cannot be had within lockWait the save goes
@@ -52,11 +66,12 @@ enum class SaveResult {
 // the save reads and merges again. Other sections are kept byte for byte;
 // a file whose own values cannot all be read is first kept aside
 // (".broken", never over an earlier copy).
-// symbols: the marks option, "True" or "False"; without it the key is left
-// as it is (absent stays absent, so a file that never had it keeps its
-// three keys alone).
+// view: the display's options; without them their keys are left as they
+// are. Each is written once it differs from its default and from then on
+// kept up to date, so a file that never had them keeps its three keys
+// alone.
 SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait = CloseLockWait,
-                        std::optional<bool> symbols = std::nullopt);
+                        std::optional<ViewOptions> view = std::nullopt);
 
 // The marks option: "True" on, anything else (or nothing) off.
 bool LoadSymbols();

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using namespace pelmora::artwork;
 
 class ArtworkTest : public QObject {
@@ -17,7 +19,7 @@ private slots:
     void brickWall_data();
     void brickWall();
     void wholeWallFollowsTheRule();
-    void brickPeriodRepeatsAsTheWall();
+    void brickRowsContinueTheWallAroundItsOrigin();
     void installedIconsAreCleanAndTransparent_data();
     void installedIconsAreCleanAndTransparent();
 };
@@ -153,8 +155,8 @@ void ArtworkTest::brickWall()
 
 void ArtworkTest::wholeWallFollowsTheRule()
 {
-    // Every pixel, at 1x, 2x and a fractional ratio: the wall is drawn by
-    // repeating one period of bricks, which must not show a seam anywhere.
+    // Every pixel, at 1x, 2x and a fractional ratio: the wall is drawn from
+    // a few distinct rows, which must not show a seam anywhere.
     const QImage wall = RenderBrickWall(1.0);
     for (int y = 0; y < WallHeight; ++y)
         for (int x = 0; x < WallWidth; ++x) {
@@ -170,23 +172,27 @@ void ArtworkTest::wholeWallFollowsTheRule()
     }
 }
 
-void ArtworkTest::brickPeriodRepeatsAsTheWall()
+void ArtworkTest::brickRowsContinueTheWallAroundItsOrigin()
 {
-    // Where a period is a whole number of device pixels, the wall is that
-    // period repeated from its top-left corner; elsewhere there is none.
-    for (qreal dpr : {1.0, 1.5, 2.0, 3.0}) {
-        const QImage period = RenderBrickPeriod(dpr);
-        QVERIFY(!period.isNull());
-        QCOMPARE(period.size(), QSize(qRound(24 * dpr), qRound(14 * dpr)));
-        QCOMPARE(period.devicePixelRatio(), dpr);
-        const QImage wall = RenderBrickWall(dpr);
-        for (int yd = 0; yd < wall.height(); ++yd)
-            for (int xd = 0; xd < wall.width(); ++xd)
-                if (wall.pixel(xd, yd) != period.pixel(xd % period.width(), yd % period.height()))
-                    QFAIL(qPrintable(QString("dpr %1: (%2, %3) differs").arg(dpr).arg(xd).arg(yd)));
+    // A wall drawn from an origin inside a larger area, at whole and
+    // fractional scales: inside the art's rectangle it is the wall itself,
+    // and to the left of and above it the courses carry on as they would.
+    const QImage art = RenderBrickWall(1.0);
+    for (const double scale : {1.0, 1.25, 2.0, 2.7}) {
+        const int ox = 37, oy = 23; // any device offset
+        const QImage rows = RenderBrickRows(ox + 200, ox, scale);
+        QCOMPARE(rows.height(), BrickRowCount);
+        for (int yd = 0; yd < oy + 150; yd += 2)
+            for (int xd = 0; xd < ox + 200; xd += 3) {
+                const QRgb shown = rows.pixel(xd, BrickRowIndex(yd, oy, scale));
+                // The rule, shifted by whole periods into the art when the
+                // pixel lies before the origin.
+                const int x = int(std::floor((xd - ox) / scale + 1e-9)) + 5 * BrickWidth;
+                const int y = int(std::floor((yd - oy) / scale + 1e-9)) + 6 * BrickHeight;
+                if (shown != art.pixel(x, y))
+                    QFAIL(qPrintable(QString("scale %1: (%2, %3) differs").arg(scale).arg(xd).arg(yd)));
+            }
     }
-    for (qreal dpr : {1.25, 1.75})
-        QVERIFY(RenderBrickPeriod(dpr).isNull());
 }
 
 void ArtworkTest::installedIconsAreCleanAndTransparent_data()

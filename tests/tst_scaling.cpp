@@ -1,18 +1,23 @@
 // The window at the device pixel ratio of its screen (QT_SCALE_FACTOR, one
-// CTest run per ratio, fractional ones included): real pixels grabbed from
-// the board, the chain preview and the boxes show no trace of the block
-// sheet's gap colour, every tile of a colour is the same picture, and every
-// tile's ring and frame are whole device pixels, the same on all sides.
+// CTest run per ratio, fractional ones included) and at sizes from its own
+// to full screen: real pixels grabbed from the board, the chain preview and
+// the boxes show every cell covered edge to edge by its whole tile drawn at
+// its size, no trace of the block sheet's gap colour, rings and frames of
+// whole device pixels; clicks, keys and a screen reader find every cell
+// where it is drawn.
 
 #include "Settings.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QFile>
+#include <QScreen>
 #include <QtTest>
 
 #include <QBitArray>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 using namespace pelmora;
@@ -37,76 +42,151 @@ class ScalingTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QFile::remove(settings::SettingsFilePath()); }
-    void tilesAreWholeAndAlikeAtThisRatio();
+    // Each window opens at its own size: none remembers the last one's.
+    void init() { QFile::remove(settings::SettingsFilePath()); }
+    void tilesCoverEveryCell_data();
+    void tilesCoverEveryCell();
     void symbolsTellTheColoursApartByShape();
 };
 
-void ScalingTest::tilesAreWholeAndAlikeAtThisRatio()
+void ScalingTest::tilesCoverEveryCell_data()
 {
+    QTest::addColumn<QSize>("area"); // of the drawing area, logical pixels; empty: full screen
+    QTest::addColumn<bool>("physical"); // area in device pixels instead
+    QTest::newRow("its own size") << QSize(512, 319) << false;
+    QTest::newRow("a little larger") << QSize(530, 333) << false;
+    QTest::newRow("an odd size") << QSize(777, 901) << false;
+    QTest::newRow("1920 x 1080 pixels") << QSize(1920, 1080) << true;
+    QTest::newRow("full screen, 3840 x 2160 pixels") << QSize() << true;
+}
+
+void ScalingTest::tilesCoverEveryCell()
+{
+    QFETCH(QSize, area);
+    QFETCH(bool, physical);
     WindowRig rig(std::make_unique<SeededRandom>(11));
     const qreal dpr = rig.window->devicePixelRatioF();
-    qInfo("device pixel ratio %g", dpr);
     QCOMPARE(dpr, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+    QWidget* drawing = rig.window->centralWidget();
+    if (area.isEmpty()) {
+        rig.window->showFullScreen();
+        QTRY_COMPARE(rig.window->size(), rig.window->screen()->size());
+    } else {
+        if (physical)
+            area = (QSizeF(area) / dpr).toSize();
+        rig.window->resize(rig.window->size() + area - drawing->size());
+        QTRY_COMPARE(drawing->size(), area);
+    }
+    area = drawing->size();
+    // The design, 512 x 319, scaled by the largest factor that fits.
+    const double factor = std::max(1.0, std::min(area.width() / 512.0, area.height() / 319.0));
+    const double cell = 30 * factor * dpr; // device pixels
+    const auto edge = [&](int k) { return int(std::lround(k * cell)); };
+    qInfo("area %dx%d at ratio %g: factor %.4f, cells of %.3f device pixels", area.width(), area.height(), dpr,
+          factor, cell);
+
     auto& core = rig.window->core();
     rig.Action("Mode7")->trigger();
     rig.Action("GameStart")->trigger();
     // Clear a few cells, so that white cells sit between tiles too.
-    for (auto [c, r] : {std::pair{5, 5}, {5, 6}, {6, 6}, {1, 1}, {10, 10}})
-        core.PressCell((c - 1) * 30 + 15, (r - 1) * 30 + 15);
+    for (auto [c, r] : {std::pair{5, 5}, {5, 6}, {6, 6}, {6, 7}})
+        rig.window->PressCellLikeAClick(c, r);
+    QCOMPARE(core.GetClearedCount(), 4);
+    QTRY_VERIFY(!rig.MessageTimer()->isActive()); // the chain's caption has fallen
 
-    const QImage board = WindowRig::Grab(rig.GamePic());
-    const int size = artwork::TileDeviceSize(dpr);
-    const int line = artwork::TileLineWidth(dpr);
-    std::map<int, QImage> first; // each colour's first tile
-    QImage covered(board.size(), QImage::Format_Mono);
-    covered.fill(0);
+    QImage board = WindowRig::Grab(rig.GamePic());
+    board.setDevicePixelRatio(1); // compared pixel for pixel
+    QVERIFY(board.width() >= edge(10) && board.height() >= edge(10));
+    const int line = artwork::TileLineWidth(factor * dpr);
+    std::map<int, QImage> seen; // a tile of each colour
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(rig.GamePic()->client());
+    QVERIFY(table && table->childCount() == 100);
     for (int c = 1; c <= 10; ++c)
         for (int r = 1; r <= 10; ++r) {
-            const QRect cell(artwork::DevicePosition((c - 1) * 30, dpr), artwork::DevicePosition((r - 1) * 30, dpr),
-                             size, size);
-            for (int y = cell.top(); y <= cell.bottom(); ++y)
-                for (int x = cell.left(); x <= cell.right(); ++x)
-                    covered.setPixel(x, y, 1);
-            const QImage tile = board.copy(cell);
+            // Each cell from where the one before it ends: no seam, no gap.
+            const QRect rect(QPoint(edge(c - 1), edge(r - 1)), QPoint(edge(c) - 1, edge(r) - 1));
+            const QImage shown = board.copy(rect);
             const int colour = core.GetCell(c, r);
+            const QString where = QString("cell %1,%2").arg(c).arg(r);
             if (colour == rules::EmptyCell) {
-                QVERIFY2(tile.allGray() && tile.pixel(size / 2, size / 2) == White,
-                         qPrintable(QString("cleared cell %1,%2 is not white").arg(c).arg(r)));
-                continue;
+                QVERIFY2(shown.allGray() && shown.pixel(0, 0) == White && shown.pixel(rect.width() - 1, rect.height() - 1) == White,
+                         qPrintable(where + " is not white"));
+            } else {
+                // Whole, and drawn at its size, never resampled.
+                const QImage tile = artwork::RenderTileStrip(rect.size(), factor * dpr)
+                                        .copy(colour * rect.width(), 0, rect.width(), rect.height());
+                QVERIFY2(shown == tile, qPrintable(where + " is not its tile"));
+                seen.emplace(colour, shown);
             }
-            // The same picture as every other tile of its colour.
-            auto [it, isFirst] = first.emplace(colour, tile);
-            QVERIFY2(isFirst || tile == it->second, qPrintable(QString("cell %1,%2 differs").arg(c).arg(r)));
+            // A screen reader finds the cell where it is drawn.
+            const QRect logical(QPoint(int(std::lround(rect.left() / dpr)), int(std::lround(rect.top() / dpr))),
+                                QPoint(int(std::lround((rect.right() + 1) / dpr)) - 1,
+                                       int(std::lround((rect.bottom() + 1) / dpr)) - 1));
+            QCOMPARE(table->child((r - 1) * 10 + (c - 1))->rect(),
+                     logical.translated(rig.GamePic()->client()->mapToGlobal(QPoint(0, 0))));
         }
-    QCOMPARE(int(first.size()), 7);
-    // Outside the tiles, the board is white: no stray line of any colour.
+    QCOMPARE(int(seen.size()), 7);
+    // Right of and below the board, its box is white.
     for (int y = 0; y < board.height(); ++y)
         for (int x = 0; x < board.width(); ++x)
-            if (!covered.pixel(x, y))
-                QVERIFY2(board.pixel(x, y) == White, qPrintable(QString("stray pixel at %1,%2").arg(x).arg(y)));
+            if ((x >= edge(10) || y >= edge(10)) && board.pixel(x, y) != White)
+                QFAIL(qPrintable(QString("stray pixel at %1,%2").arg(x).arg(y)));
 
     // Each tile's ring and frame: whole pixels, alike on all four sides.
-    for (const auto& [colour, tile] : first) {
-        const int mid = size / 2;
+    for (const auto& [colour, tile] : seen) {
+        const int w = tile.width(), h = tile.height();
         const struct {
             QPoint from, step;
-        } sides[] = {{{0, mid}, {1, 0}}, {{size - 1, mid}, {-1, 0}}, {{mid, 0}, {0, 1}}, {{mid, size - 1}, {0, -1}}};
+        } sides[] = {{{0, h / 2}, {1, 0}}, {{w - 1, h / 2}, {-1, 0}}, {{w / 2, 0}, {0, 1}}, {{w / 2, h - 1}, {0, -1}}};
         for (const auto& side : sides) {
             QCOMPARE(RunLength(tile, side.from, side.step, White), line);
             QCOMPARE(RunLength(tile, side.from + side.step * line, side.step, Black), line);
         }
     }
 
-    // The chain preview shows the chain's tile, the same picture as on the board.
-    const QImage preview = WindowRig::Grab(rig.ChainPic());
-    QCOMPARE(preview.copy(0, 0, size, size), first.at(core.GetChainColor()));
+    // The chain preview shows the chain's tile at the board's smaller size.
+    QImage preview = WindowRig::Grab(rig.ChainPic());
+    preview.setDevicePixelRatio(1);
+    const int side = int(std::floor(cell + 1e-9));
+    QCOMPARE(preview.copy(0, 0, side, side),
+             artwork::RenderTileStrip(QSize(side, side), factor * dpr).copy(core.GetChainColor() * side, 0, side, side));
 
     // No gap colour anywhere in the window's own area: board, preview, boxes.
-    const QImage area = rig.window->centralWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x)
-            QVERIFY2(area.pixel(x, y) != artwork::SheetGapColour, qPrintable(QString("gap colour at %1,%2").arg(x).arg(y)));
+    const QImage whole = drawing->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (whole.pixel(x, y) == artwork::SheetGapColour)
+                QFAIL(qPrintable(QString("gap colour at %1,%2").arg(x).arg(y)));
+
+    // A click at the middle of every cell clears that cell, and so does a
+    // key press with the cursor on it: the next game is played with keys.
+    // Back and forth along the rows, each cell touches one cleared before.
+    const auto snake = [](int i) { const int r = i / 10 + 1, k = i % 10; return QPoint(r % 2 ? k + 1 : 10 - k, r); };
+    const QPointF logicalCell = QPointF(cell, cell) / dpr;
+    MessageBox::SetNextAnswer(MessageBox::Yes); // a new game over the one begun
+    rig.Action("GameStart")->trigger();
+    for (int i = 0; i < 100; ++i) {
+        const QPoint p = snake(i);
+        const QPointF middle = QPointF(p) - QPointF(0.5, 0.5);
+        QTest::mouseClick(rig.GamePic()->client(), Qt::LeftButton, {},
+                          QPoint(int(middle.x() * logicalCell.x()), int(middle.y() * logicalCell.y())));
+        QVERIFY2(rig.window->ShownCell(p.x(), p.y()) == -1 && core.GetClearedCount() == i + 1,
+                 qPrintable(QString("a click on cell %1,%2").arg(p.x()).arg(p.y())));
+    }
+    rig.Action("GameStart")->trigger();
+    QCOMPARE(core.GetClearedCount(), 0);
+    QWidget* keys = rig.GamePic()->client();
+    QTest::keyClick(keys, Qt::Key_Left); // shows the cursor at (1, 1)
+    for (int i = 0; i < 100; ++i) {
+        const QPoint p = snake(i);
+        if (i % 10 == 0 && i > 0)
+            QTest::keyClick(keys, Qt::Key_Down);
+        else if (i > 0)
+            QTest::keyClick(keys, p.y() % 2 ? Qt::Key_Right : Qt::Key_Left);
+        QTest::keyClick(keys, Qt::Key_Space);
+        QVERIFY2(rig.window->ShownCell(p.x(), p.y()) == -1 && core.GetClearedCount() == i + 1,
+                 qPrintable(QString("a key press on cell %1,%2").arg(p.x()).arg(p.y())));
+    }
 }
 
 namespace {
@@ -143,7 +223,8 @@ void ScalingTest::symbolsTellTheColoursApartByShape()
 {
     WindowRig rig(std::make_unique<SeededRandom>(11));
     const qreal dpr = rig.window->devicePixelRatioF();
-    const int size = artwork::TileDeviceSize(dpr), line = artwork::TileLineWidth(dpr);
+    const int line = artwork::TileLineWidth(dpr);
+    const WindowGeometry& geometry = rig.window->Geometry();
     rig.Action("Mode7")->trigger();
     rig.Action("GameStart")->trigger();
     auto& core = rig.window->core();
@@ -152,10 +233,7 @@ void ScalingTest::symbolsTellTheColoursApartByShape()
         std::map<int, QBitArray> found;
         for (int c = 1; c <= 10; ++c)
             for (int r = 1; r <= 10; ++r)
-                found.emplace(core.GetCell(c, r),
-                              ShapeOf(board.copy(artwork::DevicePosition((c - 1) * 30, dpr),
-                                                 artwork::DevicePosition((r - 1) * 30, dpr), size, size),
-                                      line));
+                found.emplace(core.GetCell(c, r), ShapeOf(board.copy(geometry.CellRect(c, r)), line));
         return found;
     };
     const auto closest = [](const std::map<int, QBitArray>& s) {
@@ -179,8 +257,11 @@ void ScalingTest::symbolsTellTheColoursApartByShape()
     QVERIFY2(closest(marked) >= ClearlyDifferent, qPrintable(QString::number(closest(marked))));
     // The chain preview carries the mark too.
     rig.Click(1, 1);
+    const int size = geometry.TileSize();
     const QImage preview = WindowRig::Grab(rig.ChainPic()).copy(0, 0, size, size);
-    QCOMPARE(Difference(ShapeOf(preview, line), marked.at(core.GetChainColor())), 0.0);
+    const QImage tile = artwork::RenderTileStrip(QSize(size, size), dpr, true)
+                            .copy(core.GetChainColor() * size, 0, size, size);
+    QCOMPARE(Difference(ShapeOf(preview, line), ShapeOf(tile, line)), 0.0);
     // And every tile of a colour is still the same picture.
     rig.Action("SymbolsMenu")->trigger();
     QCOMPARE(closest(shapes()), closest(plain));

@@ -82,8 +82,8 @@ private slots:
     void saveWaitsForAStalledCopyAndKeepsTheLargerScore_data();
     void saveWaitsForAStalledCopyAndKeepsTheLargerScore();
     void readOnlyFolderAsAnOrdinaryUser();
-    void symbolsKey_data();
-    void symbolsKey();
+    void viewKeys_data();
+    void viewKeys();
 
 private:
     QTemporaryDir dir_;
@@ -524,7 +524,7 @@ void SettingsTest::saveQueueSavesTheLatestInOrder()
     SaveQueue queue;
     // A burst of changes: the last one is what ends up on disk.
     for (int mode : {7, 6, 7})
-        queue.Submit({mode, 10 * mode, mode == 7}, false);
+        queue.Submit({mode, 10 * mode, mode == 7}, ViewOptions{});
     QVERIFY(queue.Flush(std::chrono::seconds(5)));
     QCOMPARE(LoadSettings(), (StoredFields{7, 70, true}));
     // With the lock held elsewhere, Submit returns at once and the save
@@ -532,13 +532,13 @@ void SettingsTest::saveQueueSavesTheLatestInOrder()
     const safefile::FileLock other(SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
     QElapsedTimer clock;
     clock.start();
-    queue.Submit({6, 80, false}, true, std::chrono::milliseconds(300));
+    queue.Submit({6, 80, false}, ViewOptions{true, WindowShape::Maximized}, std::chrono::milliseconds(300));
     QVERIFY(clock.elapsed() < 50);
     QVERIFY(!queue.Flush(std::chrono::milliseconds(50)));
     QVERIFY(queue.Flush(std::chrono::seconds(5)));
-    bool symbols = false;
-    QCOMPARE(LoadSettings(&symbols), (StoredFields{6, 80, false}));
-    QVERIFY(symbols);
+    ViewOptions view;
+    QCOMPARE(LoadSettings(&view), (StoredFields{6, 80, false}));
+    QVERIFY(view == (ViewOptions{true, WindowShape::Maximized}));
 }
 
 void SettingsTest::saveWaitsForAStalledCopyAndKeepsTheLargerScore_data()
@@ -624,32 +624,54 @@ void SettingsTest::readOnlyFolderAsAnOrdinaryUser()
         ::chmod(QFile::encodeName(config).constData(), 0755);
 }
 
-void SettingsTest::symbolsKey_data()
+void SettingsTest::viewKeys_data()
 {
     QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<bool>("loaded");
-    QTest::addColumn<int>("save"); // -1: leave the key as it is, else 0 or 1
+    QTest::addColumn<bool>("symbols");
+    QTest::addColumn<int>("shape"); // as loaded
+    QTest::addColumn<int>("save");  // -1: leave the keys as they are, else symbols + 2 x shape
     QTest::addColumn<QByteArray>("after");
+    const int normal = int(WindowShape::Normal), maximized = int(WindowShape::Maximized),
+              full = int(WindowShape::FullScreen);
     const QByteArray three = "[Pelmora]\nBGM=True\nGameMode=6\nHIScore=0\n";
-    QTest::newRow("a file from before: off, and stays without the key") << three << false << 0 << three;
-    QTest::newRow("switched on: a fourth key after the three") << three << false << 1 << three + "Symbols=True\n";
-    QTest::newRow("on, then off: kept as False") << three + "Symbols=True\n" << true << 0 << three + "Symbols=False\n";
-    QTest::newRow("left as it is") << three + "Symbols=True\n" << true << -1 << three + "Symbols=True\n";
-    QTest::newRow("malformed reads as off") << three + "Symbols=yes please\n" << false << -1 << three + "Symbols=yes please\n";
-    QTest::newRow("lower case") << three + "Symbols=true\n" << true << -1 << three + "Symbols=true\n";
+    QTest::newRow("a file from before: defaults, and stays without the keys")
+        << three << false << normal << 0 << three;
+    QTest::newRow("marks switched on: a key after the three")
+        << three << false << normal << 1 << three + "Symbols=True\n";
+    QTest::newRow("marks on, then off: kept as False")
+        << three + "Symbols=True\n" << true << normal << 0 << three + "Symbols=False\n";
+    QTest::newRow("left as they are")
+        << three + "Symbols=True\nWindow=FullScreen\n" << true << full << -1
+        << three + "Symbols=True\nWindow=FullScreen\n";
+    QTest::newRow("malformed marks read as off")
+        << three + "Symbols=yes please\n" << false << normal << -1 << three + "Symbols=yes please\n";
+    QTest::newRow("lower case") << three + "Symbols=true\nWindow=maximized\n" << true << maximized << -1
+                                << three + "Symbols=true\nWindow=maximized\n";
+    QTest::newRow("maximised: the fifth key, alone")
+        << three << false << normal << 2 * maximized << three + "Window=Maximized\n";
+    QTest::newRow("full screen, then its own size again: kept as Normal")
+        << three + "Window=FullScreen\n" << false << full << 2 * normal << three + "Window=Normal\n";
+    QTest::newRow("a shape it does not know reads as its own size")
+        << three + "Window=Huge\n" << false << normal << -1 << three + "Window=Huge\n";
+    QTest::newRow("both, in order")
+        << three << false << normal << 1 + 2 * full << three + "Symbols=True\nWindow=FullScreen\n";
 }
 
-void SettingsTest::symbolsKey()
+void SettingsTest::viewKeys()
 {
     QFETCH(QByteArray, before);
-    QFETCH(bool, loaded);
+    QFETCH(bool, symbols);
+    QFETCH(int, shape);
     QFETCH(int, save);
     QFETCH(QByteArray, after);
     WriteAll(SettingsFilePath(), before);
-    QCOMPARE(LoadSymbols(), loaded);
-    QCOMPARE(LoadSettings(), (StoredFields{6, 0, true}));
-    const std::optional<bool> symbols = save < 0 ? std::nullopt : std::optional<bool>(save == 1);
-    QCOMPARE(SaveSettings({6, 0, true}, CloseLockWait, symbols), SaveResult::Saved);
+    QCOMPARE(LoadSymbols(), symbols);
+    ViewOptions view;
+    QCOMPARE(LoadSettings(&view), (StoredFields{6, 0, true}));
+    QVERIFY(view == (ViewOptions{symbols, WindowShape(shape)}));
+    const std::optional<ViewOptions> saved =
+        save < 0 ? std::nullopt : std::optional<ViewOptions>(ViewOptions{(save & 1) != 0, WindowShape(save / 2)});
+    QCOMPARE(SaveSettings({6, 0, true}, CloseLockWait, saved), SaveResult::Saved);
     QCOMPARE(ReadAll(SettingsFilePath()), after);
 }
 

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QtTest>
 
 #include <cmath>
@@ -51,7 +52,7 @@ private slots:
     void init();
     void layout_data();
     void layout();
-    void windowIsFixedWithoutMaximise();
+    void windowOpensAtItsOwnSizeAndMayGrow();
     void fontsAreInstalled();
     void firstInstalledFamily_data();
     void firstInstalledFamily();
@@ -74,7 +75,8 @@ private slots:
     void captionIsDrivenByItsTimer();
     void drawingIsRetained();
     void darkThemeKeepsTheGamesOwnLook();
-    void maximisingChangesNothing();
+    void windowFillsWhatItIsGivenAndRemembersIt();
+    void messageBoxesKeepTheirSize();
 };
 
 void WindowTest::init()
@@ -117,14 +119,17 @@ void WindowTest::layout()
     }
 }
 
-void WindowTest::windowIsFixedWithoutMaximise()
+void WindowTest::windowOpensAtItsOwnSizeAndMayGrow()
 {
     WindowRig rig;
     auto* area = rig.window->centralWidget();
     QCOMPARE(area->size(), QSize(512, 319));
     QCOMPARE(area->y(), rig.window->menuBar()->height());
-    QCOMPARE(rig.window->minimumSize(), rig.window->maximumSize());
-    QVERIFY(!(rig.window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // Never smaller than its own size; larger as the desktop likes, with
+    // the desktop's usual buttons.
+    QCOMPARE(rig.window->minimumSize(), rig.window->size());
+    QCOMPARE(rig.window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QVERIFY(rig.window->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(rig.window->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(rig.window->windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(rig.window->windowTitle(), QStringLiteral("Pelmora"));
@@ -623,18 +628,61 @@ void WindowTest::darkThemeKeepsTheGamesOwnLook()
     QApplication::setPalette(light);
 }
 
-void WindowTest::maximisingChangesNothing()
+void WindowTest::windowFillsWhatItIsGivenAndRemembersIt()
 {
-    // Whoever maximises the window or a message box, or makes it full
-    // screen (a window manager that ignores the fixed size, a title bar),
-    // it goes back to its normal state at its size.
-    WindowRig rig;
-    const QSize size = rig.window->size();
-    for (Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
-        rig.window->setWindowState(state);
-        QTRY_COMPARE(rig.window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen), Qt::WindowStates());
-        QCOMPARE(rig.window->size(), size);
+    // Maximised, full screen by F11 and back by Escape: the picture scales
+    // with the window, and each state is stored at once for the next start.
+    const auto boardWidth = [](WindowRig& rig) { return rig.GamePic()->width(); };
+    const auto storedShape = [] {
+        settings::ViewOptions view;
+        settings::LoadSettings(&view);
+        return view.window;
+    };
+    {
+        WindowRig rig;
+        const QSize own = rig.window->size();
+        QCOMPARE(boardWidth(rig), 305);
+        rig.window->showMaximized();
+        QTRY_VERIFY(rig.window->size().width() > own.width());
+        QTRY_VERIFY(boardWidth(rig) > 305);
+        QVERIFY(rig.window->FlushSaves(std::chrono::seconds(5)));
+        QCOMPARE(storedShape(), settings::WindowShape::Maximized);
+
+        QTest::keyClick(rig.window.get(), Qt::Key_F11);
+        QTRY_VERIFY(rig.window->isFullScreen());
+        QTRY_COMPARE(rig.window->size(), rig.window->screen()->size());
+        QVERIFY(rig.window->FlushSaves(std::chrono::seconds(5)));
+        QCOMPARE(storedShape(), settings::WindowShape::FullScreen);
+
+        QTest::keyClick(rig.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!rig.window->isFullScreen());
+        QTRY_VERIFY(rig.window->isMaximized()); // back to what it was
+        rig.window->showNormal();
+        QTRY_COMPARE(rig.window->size(), own);
+        QTRY_COMPARE(boardWidth(rig), 305);
+        QTest::keyClick(rig.window.get(), Qt::Key_F11);
+        QTRY_VERIFY(rig.window->isFullScreen());
     }
+    // Closed full screen: it opens full screen.
+    QCOMPARE(storedShape(), settings::WindowShape::FullScreen);
+    {
+        WindowRig rig;
+        QTRY_VERIFY(rig.window->isFullScreen());
+        QTest::keyClick(rig.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!rig.window->isFullScreen());
+    }
+    QCOMPARE(storedShape(), settings::WindowShape::Normal);
+    // Escape means nothing else to the window.
+    {
+        WindowRig rig;
+        QTest::keyClick(rig.window.get(), Qt::Key_Escape);
+        QVERIFY(!rig.window->isFullScreen() && !rig.window->isMaximized());
+    }
+}
+
+void WindowTest::messageBoxesKeepTheirSize()
+{
+    WindowRig rig;
     MessageBox::SetUnattended(false);
     QSize before, after;
     Qt::WindowStates stateAfter;

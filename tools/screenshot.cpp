@@ -1,6 +1,7 @@
 // Writes a picture of the real window in mid-game, for the README.
-// Usage: screenshot OUT.png [--marks]   (Qt's offscreen platform by default)
+// Usage: screenshot OUT.png [--marks] [--size=WxH]   (Qt's offscreen platform by default)
 // --marks: with the colour-vision marks on and the keyboard cursor shown.
+// --size: the window's size in logical pixels, rather than its own.
 
 #include "FontChoice.h"
 #include "NullPorts.h"
@@ -44,7 +45,14 @@ int main(int argc, char** argv)
                            {5, 7}, {4, 6}, {3, 5}, {3, 4}, {4, 3}};
     for (auto [c, r] : path)
         core.PressCell((c - 1) * 30 + 15, (r - 1) * 30 + 15);
-    if (argc > 2 && QByteArray(argv[2]) == "--marks") {
+    const QStringList options = app.arguments().mid(2);
+    for (const QString& option : options)
+        if (option.startsWith(QLatin1String("--size="))) {
+            const QStringList wh = option.mid(7).split(QLatin1Char('x'));
+            if (wh.size() == 2)
+                window.resize(wh[0].toInt(), wh[1].toInt());
+        }
+    if (options.contains(QLatin1String("--marks"))) {
         window.SymbolsMenu_Click();
         for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
             window.GamePic_KeyDown(key);

@@ -1,6 +1,5 @@
 #include "BoardAccessible.h"
 
-#include "Artwork.h"
 #include "TarvikFrm.h"
 #include "WindowTexts.h"
 
@@ -103,10 +102,11 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override
     {
         const QPoint p = board()->mapFromGlobal(QPoint(x, y));
-        if (!board()->rect().contains(p))
+        TarvikFrm* f = frame();
+        if (!f || !board()->rect().contains(p))
             return nullptr;
-        const int column = p.x() / artwork::TileSize + 1, row = p.y() / artwork::TileSize + 1;
-        return column <= Size && row <= Size ? Cell(column, row) : nullptr;
+        const QPoint cell = f->CellAt(QPointF(p) + QPointF(0.5, 0.5)); // the pixel's middle
+        return cell.x() > 0 ? Cell(cell.x(), cell.y()) : nullptr;
     }
     QAccessibleInterface* focusChild() const override
     {
@@ -172,9 +172,10 @@ QString CellAccessible::text(QAccessible::Text t) const
 
 QRect CellAccessible::rect() const
 {
-    const QPoint origin = table_->board()->mapToGlobal(QPoint(0, 0));
-    return QRect(origin + QPoint((column_ - 1) * artwork::TileSize, (row_ - 1) * artwork::TileSize),
-                 QSize(artwork::TileSize, artwork::TileSize));
+    TarvikFrm* f = table_->frame();
+    if (!f)
+        return {};
+    return f->CellRect(column_, row_).translated(table_->board()->mapToGlobal(QPoint(0, 0)));
 }
 
 QAccessible::State CellAccessible::state() const

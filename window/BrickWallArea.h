@@ -1,25 +1,37 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QWidget>
 
 namespace pelmora {
 
-// The window's drawing area, which shows the brick wall behind everything,
-// drawn unscaled from the top-left and clipped by the area: one period of
-// it repeated where the period is a whole number of device pixels (a few
-// kilobytes instead of the whole wall's picture, which took a few hundred
-// page faults to make at start-up), the whole wall's picture otherwise.
+// The window's drawing area, which shows the brick wall behind everything:
+// drawn at the design's scale from the design's top-left corner, and
+// carrying on into whatever margin the window has around the design. Kept
+// as the wall's few distinct rows, as wide as the area (a few dozen
+// kilobytes even full screen), copied row by row.
 class BrickWallArea : public QWidget {
 public:
     explicit BrickWallArea(QWidget* parent);
+
+    // origin: where the design's top-left corner is, logical pixels;
+    // factor: the design's scale.
+    void SetWallPlacement(QPoint origin, double factor);
+
+    QSize sizeHint() const override { return minimumSize(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    qreal drawnFor_ = 0;
-    QImage period_, wall_;
+    QPoint origin_;
+    double factor_ = 1.0;
+    // The rows, and what they were drawn for.
+    QImage rows_;
+    qreal rowsDpr_ = 0;
+    double rowsFactor_ = 0;
+    int rowsOriginX_ = 0;
 };
 
 } // namespace pelmora

@@ -1,12 +1,10 @@
 #include "PictureSurface.h"
 
-#include "Artwork.h"
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <cmath>
+#include <algorithm>
 
 namespace pelmora {
 
@@ -39,7 +37,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        const auto scale = twips::ScaleOf(this);
+        const auto scale = surface_->scale_;
         const QPointF p = event->position();
         emit surface_->mouseDown(event->button(), event->modifiers(), p.x() * scale.x, p.y() * scale.y);
     }
@@ -51,7 +49,7 @@ private:
         const qreal dpr = surface_->image_.devicePixelRatio();
         painter.save();
         painter.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
-        const int band = artwork::TileLineWidth(dpr);
+        const int band = surface_->markerBand_;
         QRect r = surface_->marker_;
         for (const QColor& colour : {QColor(0, 0, 0), QColor(255, 255, 255), QColor(0, 0, 0)}) {
             const QRegion ring = QRegion(r) - QRegion(r.adjusted(band, band, -band, -band));
@@ -75,31 +73,44 @@ QWidget* PictureSurface::client() const { return client_; }
 
 void PictureSurface::SetGeometryTwips(double left, double top, double width, double height)
 {
-    setGeometry(twips::ToPixels(left, top, width, height, twips::ScaleOf(this)));
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    Place();
+}
+
+void PictureSurface::SetPlacement(const twips::Scale& scale, QPoint origin)
+{
+    scale_ = scale;
+    origin_ = origin;
+    Place();
+}
+
+void PictureSurface::Place()
+{
+    setGeometry(twips::ToPixels(left_, top_, width_, height_, scale_).translated(origin_));
 }
 
 void PictureSurface::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
     client_->setGeometry(contentsRect());
-    EnsureImage();
 }
 
-void PictureSurface::EnsureImage()
+QImage& PictureSurface::EnsureImage()
 {
     const qreal dpr = client_->devicePixelRatioF();
     const QSize device = (QSizeF(client_->size()) * dpr).toSize();
     if (image_.size() == device && image_.devicePixelRatio() == dpr)
-        return;
-    QImage fresh(device, QImage::Format_RGB32);
-    fresh.fill(Qt::white);
-    fresh.setDevicePixelRatio(dpr);
-    if (!image_.isNull()) {
-        // Keep what was drawn, pixel for logical pixel.
-        QPainter painter(&fresh);
-        painter.drawImage(QPointF(0, 0), image_);
-    }
-    image_ = fresh;
+        return image_;
+    // A new size is drawn anew by the window (its geometry changed with
+    // it); until then the surface shows white, never a stretched picture.
+    image_ = QImage();
+    image_ = QImage(device, QImage::Format_RGB32);
+    image_.fill(Qt::white);
+    image_.setDevicePixelRatio(dpr);
+    return image_;
 }
 
 namespace {
@@ -130,28 +141,18 @@ private:
 
 } // namespace
 
-QRect PictureSurface::DeviceRect(double left, double top, double width, double height) const
-{
-    // Positions round to the nearest device pixel and sizes round down (see
-    // artwork::DevicePosition), as the block sheet is drawn: a tile copied
-    // from it lands pixel for pixel.
-    const auto s = twips::ScaleOf(this);
-    const qreal dpr = image_.devicePixelRatio();
-    return QRect(QPoint(artwork::DevicePosition(left / s.x, dpr), artwork::DevicePosition(top / s.y, dpr)),
-                 QSize(artwork::DeviceLength(width / s.x, dpr), artwork::DeviceLength(height / s.y, dpr)));
-}
-
 void PictureSurface::UpdateDevice(const QRect& device)
 {
     const qreal dpr = image_.devicePixelRatio();
     client_->update(QRectF(QPointF(device.topLeft()) / dpr, QSizeF(device.size()) / dpr).toAlignedRect());
 }
 
-void PictureSurface::SetMarker(double left, double top, double width, double height)
+void PictureSurface::SetMarker(const QRect& box, int band)
 {
     EnsureImage();
     ClearMarker();
-    marker_ = DeviceRect(left, top, width, height);
+    marker_ = box;
+    markerBand_ = std::max(1, band);
     UpdateDevice(marker_);
 }
 
@@ -169,27 +170,16 @@ void PictureSurface::TakeKeys(std::function<bool(int key)> handler)
     client_->setFocusPolicy(Qt::StrongFocus);
 }
 
-void PictureSurface::PaintPicture(const QImage& source, double dstLeft, double dstTop, double width,
-                                  double height, double srcLeft, double srcTop)
+void PictureSurface::PaintPicture(const QImage& source, QPoint dst, const QRect& src)
 {
     EnsureImage();
-    const QRect dst = DeviceRect(dstLeft, dstTop, width, height);
-    const QRect src = DeviceRect(srcLeft, srcTop, width, height);
-    DevicePainter(image_)->drawImage(QRectF(dst), source, QRectF(src));
-    UpdateDevice(dst);
+    DevicePainter(image_)->drawImage(dst, source, src);
+    UpdateDevice(QRect(dst, src.size()));
 }
 
-void PictureSurface::FillBox(double x1, double y1, double x2, double y2, QColor colour)
+void PictureSurface::FillBox(const QRect& box, QColor colour)
 {
     EnsureImage();
-    const auto s = twips::ScaleOf(this);
-    const qreal dpr = image_.devicePixelRatio();
-    // Both corners are included: in logical pixels, from the first corner
-    // up to one pixel past the second.
-    const double left = std::min(x1, x2) / s.x, right = std::max(x1, x2) / s.x + 1;
-    const double top = std::min(y1, y2) / s.y, bottom = std::max(y1, y2) / s.y + 1;
-    const QRect box(QPoint(artwork::DevicePosition(left, dpr), artwork::DevicePosition(top, dpr)),
-                    QPoint(artwork::DevicePosition(right, dpr) - 1, artwork::DevicePosition(bottom, dpr) - 1));
     DevicePainter(image_)->fillRect(box, colour);
     UpdateDevice(box);
 }

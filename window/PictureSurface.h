@@ -13,32 +13,34 @@ class PictureClient;
 
 // A white picture box with a sunken border and retained drawing: whatever is
 // painted into it stays in an image of its drawing area at the screen's full
-// device resolution, and survives being covered, hidden and shown. Drawing
-// calls take twips from the top-left of the drawing area, as the rest of the
-// window's layout does. Child elements go into client(), so that the border
-// clips them.
+// device resolution, and survives being covered, hidden and shown. It is
+// placed in twips, as the rest of the window's layout is; drawing calls
+// take device pixels of the drawing area, which the window's geometry
+// works out. Child elements go into client(), so that the border clips
+// them.
 class PictureSurface : public QFrame {
     Q_OBJECT
 
 public:
     explicit PictureSurface(QWidget* parent);
 
-    // Places the surface by its outer box, in twips of the parent's area.
+    // Places the surface by its outer box, in twips of the parent's area,
+    // at the given scale and from the given origin (logical pixels).
     void SetGeometryTwips(double left, double top, double width, double height);
+    void SetPlacement(const twips::Scale& scale, QPoint origin);
     QWidget* client() const;
 
-    // Copies a rectangle of a source picture into the drawing area, same
-    // size, plain copy; all values in twips.
-    void PaintPicture(const QImage& source, double dstLeft, double dstTop, double width,
-                      double height, double srcLeft, double srcTop);
-    // Fills the rectangle between two corners, both included.
-    void FillBox(double x1, double y1, double x2, double y2, QColor colour);
+    // Copies a rectangle of a source picture, same size, plain copy, to dst
+    // (device pixels of the drawing area, as the source's).
+    void PaintPicture(const QImage& source, QPoint dst, const QRect& src);
+    // Fills a rectangle, device pixels.
+    void FillBox(const QRect& box, QColor colour);
 
     // A marker over the drawing area, not part of the retained picture: a
-    // frame around the given rectangle (twips, placed as PaintPicture places
-    // a picture), in black, white and black bands of whole device pixels,
-    // so that it shows on any colour. ClearMarker takes it away.
-    void SetMarker(double left, double top, double width, double height);
+    // frame around the given rectangle (device pixels), in black, white and
+    // black bands of band device pixels each, so that it shows on any
+    // colour. ClearMarker takes it away.
+    void SetMarker(const QRect& box, int band);
     void ClearMarker();
     bool HasMarker() const { return !marker_.isNull(); }
 
@@ -46,11 +48,13 @@ public:
     // which says whether it used them.
     void TakeKeys(std::function<bool(int key)> handler);
 
-    // The retained image, at device resolution.
+    // The retained image, at device resolution, made when first needed.
     const QImage& image() const { return image_; }
+    QImage& EnsureImage();
 
 signals:
-    // A press in the drawing area: button, modifiers, position in twips.
+    // A press in the drawing area: button, modifiers, position in twips at
+    // the surface's scale.
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double xTwips, double yTwips);
 
 protected:
@@ -58,17 +62,19 @@ protected:
 
 private:
     friend class PictureClient;
-    void EnsureImage();
+    void Place();
 
-    // A rectangle in twips, in the retained image's device pixels.
-    QRect DeviceRect(double left, double top, double width, double height) const;
     // Repaints the logical area a device rectangle covers.
     void UpdateDevice(const QRect& device);
 
     PictureClient* client_;
     QImage image_;
     QRect marker_; // in device pixels; null when there is none
+    int markerBand_ = 1;
     std::function<bool(int key)> keys_;
+    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    twips::Scale scale_;
+    QPoint origin_;
 };
 
 } // namespace pelmora

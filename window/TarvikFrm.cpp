@@ -34,8 +34,7 @@ constexpr auto HiScoreSaveWait = settings::PlayLockWait + std::chrono::seconds(2
 } // namespace
 
 TarvikFrm::TarvikFrm(MusicPlayer& music, WindowHook* hook, std::unique_ptr<RandomSource> random, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(parent),
       music_(music), hook_(hook), core_(*this, music, std::move(random)),
       saves_(std::make_unique<settings::SaveQueue>()), records_(std::make_unique<records::RecordsQueue>())
 {
@@ -63,12 +62,17 @@ void TarvikFrm::BuildElements()
     // dark digits and light sunken borders, on its brick wall. The menus and
     // message boxes, outside this area, follow the theme.
     drawingArea_->setPalette(OwnLookPalette());
-    const auto s = twips::ScaleOf(this);
-    drawingArea_->setFixedSize(twips::ToPixelsX(AreaWidth, s), twips::ToPixelsY(AreaHeight, s));
+    // The window opens at the design size and never gets smaller; larger,
+    // everything scales with it (Relayout).
+    const twips::Scale dpi = twips::ScaleOf(this);
+    drawingArea_->setMinimumSize(WindowGeometry::DesignSize(dpi));
+    geometry_ = WindowGeometry(WindowGeometry::DesignSize(dpi), devicePixelRatioF(), dpi);
+    drawingArea_->installEventFilter(this);
 
     auto surface = [&](const char* name, double l, double t, double w, double h) {
         auto* p = new PictureSurface(drawingArea_);
         p->setObjectName(QLatin1String(name));
+        p->SetPlacement(geometry_.Scale(), geometry_.Stage().topLeft());
         p->SetGeometryTwips(l, t, w, h);
         return p;
     };
@@ -76,8 +80,10 @@ void TarvikFrm::BuildElements()
                      double h, double points) {
         auto* lbl = new TwipsLabel(text, parent);
         lbl->setObjectName(QLatin1String(name));
+        lbl->SetPlacement(geometry_.Scale(), parent == drawingArea_ ? geometry_.Stage().topLeft() : QPoint());
         lbl->SetGeometryTwips(l, t, w, h);
         lbl->setFont(LabelFont(points));
+        labelPoints_.emplace_back(lbl, points);
         return lbl;
     };
     const QColor white(255, 255, 255);
@@ -124,15 +130,12 @@ void TarvikFrm::BuildElements()
     // only as the source of every tile on screen. Its picture is drawn once
     // the settings say whether it carries the marks (Form_Load).
     PicSur = surface("PicSur", 4920, 4200, 3300, 510);
-    PicSur->resize(artwork::SheetWidth + 4, artwork::SheetHeight + 4);
+    PicSur->SetGeometryTwips(4920, 4200, (artwork::SheetWidth + 4) * dpi.x, (artwork::SheetHeight + 4) * dpi.y);
     PicSur->hide();
 
     MessageTimer.setObjectName(QStringLiteral("MessageTimer"));
     MessageTimer.setInterval(MessageTimerMs);
     connect(&MessageTimer, &QTimer::timeout, this, &TarvikFrm::MessageTimer_Timer);
-
-    // Fixed size: no resizing, no maximise box.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 // ------------------------------------------------------- start and close
@@ -144,9 +147,17 @@ void TarvikFrm::Form_Load()
     setWindowTitle(wtexts::Caption);
     for (std::size_t i = 0; i < ChainColors.size(); ++i)
         ChainColors[i] = FromBgr(ChainColourTable[i]);
-    core_.RestoreStoredFields(settings::LoadSettings(&symbolsOn_));
+    settings::ViewOptions view;
+    core_.RestoreStoredFields(settings::LoadSettings(&view));
+    symbolsOn_ = view.symbols;
     storedFields_ = core_.GetStoredFields();
-    storedSymbols_ = symbolsOn_;
+    storedView_ = view;
+    // Shown as it was left: a window state set before the window is shown
+    // is the one it shows in.
+    if (view.window == settings::WindowShape::Maximized)
+        setWindowState(Qt::WindowMaximized);
+    else if (view.window == settings::WindowShape::FullScreen)
+        setWindowState(Qt::WindowFullScreen);
     SymbolsMenu->setChecked(symbolsOn_);
     // The board has the keyboard from the start; the cursor shows from the
     // first arrow key on.
@@ -172,7 +183,7 @@ void TarvikFrm::Form_QueryUnload()
     if (hook_)
         hook_->UnhookWindow(this);
     // On disk before the program can end, within the close's bound.
-    saves_->Submit(core_.GetStoredFields(), symbolsOn_, settings::CloseLockWait);
+    saves_->Submit(core_.GetStoredFields(), CurrentView(), settings::CloseLockWait);
     if (gameOpen_) {
         records::Change abandoned;
         abandoned.colorCount = gameColorCount_;
@@ -191,6 +202,34 @@ void TarvikFrm::closeEvent(QCloseEvent* event)
     Form_QueryUnload();
     MessageTimer.stop();
     event->accept();
+}
+
+void TarvikFrm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        leaveFullScreen_->setEnabled(isFullScreen());
+        StoreChangedFields(); // maximised or full screen is remembered
+    }
+}
+
+bool TarvikFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The drawing area's size and the screen's density decide the layout.
+    if (watched == drawingArea_ && (event->type() == QEvent::Resize || event->type() == QEvent::ScreenChangeInternal))
+        Relayout();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+settings::ViewOptions TarvikFrm::CurrentView() const
+{
+    settings::ViewOptions view;
+    view.symbols = symbolsOn_;
+    if (windowState() & Qt::WindowFullScreen)
+        view.window = settings::WindowShape::FullScreen;
+    else if (windowState() & Qt::WindowMaximized)
+        view.window = settings::WindowShape::Maximized;
+    return view;
 }
 
 void TarvikFrm::RequestClose()
@@ -222,11 +261,12 @@ int TarvikFrm::ShowBox(const QString& prompt, const QString& title, int style)
 void TarvikFrm::StoreChangedFields()
 {
     const StoredFields fields = core_.GetStoredFields();
-    if ((fields == storedFields_ && symbolsOn_ == storedSymbols_) || shutdownDone_)
+    const settings::ViewOptions view = CurrentView();
+    if ((fields == storedFields_ && view == storedView_) || shutdownDone_)
         return;
-    saves_->Submit(fields, symbolsOn_);
+    saves_->Submit(fields, view);
     storedFields_ = fields;
-    storedSymbols_ = symbolsOn_;
+    storedView_ = view;
 }
 
 // The rules congratulate before they take the new high score: it is saved
@@ -239,10 +279,10 @@ void TarvikFrm::StorePendingBest()
         return;
     StoredFields fields = core_.GetStoredFields();
     fields.hiScore = core_.GetScore();
-    saves_->Submit(fields, symbolsOn_);
+    saves_->Submit(fields, CurrentView());
     FlushSaves(HiScoreSaveWait);
     storedFields_ = fields;
-    storedSymbols_ = symbolsOn_;
+    storedView_ = CurrentView();
 }
 
 bool TarvikFrm::CommandsHeld() const { return MessageBox::IsShowing() || shutdownDone_; }

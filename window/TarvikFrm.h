@@ -3,6 +3,9 @@
 #include "GameCore.h"
 #include "GameView.h"
 #include "MusicPlayer.h"
+#include "Settings.h"
+#include "TileCache.h"
+#include "WindowGeometry.h"
 
 #include <QColor>
 #include <QImage>
@@ -12,12 +15,14 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
 
 namespace pelmora {
 
+class BrickWallArea;
 class PictureSurface;
 class TwipsLabel;
 class WindowHook;
@@ -105,8 +110,20 @@ public:
     int ShownChainColour() const { return previewColour_; }
     bool SymbolsShown() const { return symbolsOn_; }
 
+    // Where everything in the drawing area is now.
+    const WindowGeometry& Geometry() const { return geometry_; }
+    // A cell's drawn tile, in logical pixels of the board's drawing area,
+    // and the cell (column, row) under a logical point of it, or (0, 0).
+    QRect CellRect(int column, int row) const;
+    QPoint CellAt(QPointF logical) const;
+
+    // F11: full screen on and off; Escape leaves it too.
+    void FullScreen_Click();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildElements();
@@ -121,15 +138,23 @@ private:
     void ChangeColorCount(int colorCount);
     void RecordIfFinished();
     void ShowCursor();
+    void PlaceCursor();
     void NameBox(TwipsLabel* box, const QString& caption);
     void RedrawTiles();
+    // The elements placed anew for the drawing area's size and the screen's
+    // device pixel ratio, and the pictures drawn at the new size.
+    void Relayout();
+    settings::ViewOptions CurrentView() const;
     static std::size_t Index(int column, int row) { return static_cast<std::size_t>((row - 1) * 10 + (column - 1)); }
 
     MusicPlayer& music_;
     WindowHook* hook_;
     GameCore core_;
 
-    QWidget* drawingArea_ = nullptr;
+    BrickWallArea* drawingArea_ = nullptr;
+    WindowGeometry geometry_;
+    // Every label with its font's size at the design size.
+    std::vector<std::pair<TwipsLabel*, double>> labelPoints_;
     PictureSurface* GamePic = nullptr;
     TwipsLabel* MessageLabel = nullptr;
     TwipsLabel* ScoreLbl = nullptr;
@@ -150,7 +175,7 @@ private:
     int lastFinishedColorCount_ = 6;
     bool lastAnswerYes_ = false; // of the rules' last question
     StoredFields storedFields_; // as last handed to saves_
-    bool storedSymbols_ = false;
+    settings::ViewOptions storedView_;
 
     int cursorColumn_ = 1, cursorRow_ = 1;
     bool cursorShown_ = false;
@@ -162,9 +187,10 @@ private:
     QAction* Mode7 = nullptr;
     QAction* BGMMenu = nullptr;
     QAction* SymbolsMenu = nullptr;
+    QAction* leaveFullScreen_ = nullptr;
+    bool maximisedBeforeFullScreen_ = false;
 
-    const QImage& BlockSheet();
-    QImage blockSheet_; // the picture of PicSur, at device resolution; null until needed
+    TileCache tiles_;
     std::array<QColor, 11> ChainColors{};
     int FallStep = 0;
 

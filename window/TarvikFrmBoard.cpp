@@ -5,6 +5,8 @@
 
 #include "Artwork.h"
 #include "PictureSurface.h"
+#include "BrickWallArea.h"
+#include "OwnLook.h"
 #include "Twips.h"
 #include "TwipsLabel.h"
 #include "WindowTexts.h"
@@ -20,10 +22,27 @@ void TarvikFrm::GamePic_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, double
 {
     if (CommandsHeld())
         return;
-    const auto s = twips::ScaleOf(GamePic);
-    core_.PressCell(x / s.x, y / s.y);
+    // The press lands in the cell drawn under it, whatever the scale: the
+    // rules get that cell's middle, in the board's own 30-pixel cells. Off
+    // the board, the position as it is, which the rules ignore.
+    const twips::Scale s = geometry_.Scale();
+    const QPoint cell = CellAt(QPointF(x / s.x, y / s.y));
+    const double half = artwork::TileSize / 2.0;
+    if (cell.x() > 0 && cell.y() > 0)
+        core_.PressCell((cell.x() - 1) * artwork::TileSize + half, (cell.y() - 1) * artwork::TileSize + half);
+    else
+        core_.PressCell(x / s.x / geometry_.Factor(), y / s.y / geometry_.Factor());
     RecordIfFinished();
     StoreChangedFields(); // the hundredth block may have set a high score
+}
+
+QRect TarvikFrm::CellRect(int column, int row) const { return geometry_.ToLogical(geometry_.CellRect(column, row)); }
+
+QPoint TarvikFrm::CellAt(QPointF logical) const
+{
+    const qreal dpr = geometry_.DevicePixelRatio();
+    const int column = geometry_.CellAt(logical.x() * dpr), row = geometry_.CellAt(logical.y() * dpr);
+    return column > 0 && row > 0 ? QPoint(column, row) : QPoint();
 }
 
 bool TarvikFrm::GamePic_KeyDown(int key)
@@ -60,22 +79,24 @@ bool TarvikFrm::GamePic_KeyDown(int key)
 void TarvikFrm::PressCellLikeAClick(int column, int row)
 {
     // The same path as a left click in the middle of the cell.
-    const auto s = twips::ScaleOf(GamePic);
-    const double x = (column - 1) * artwork::TileSize + artwork::TileSize / 2.0;
-    const double y = (row - 1) * artwork::TileSize + artwork::TileSize / 2.0;
-    GamePic_MouseDown(Qt::LeftButton, Qt::NoModifier, x * s.x, y * s.y);
+    const QRectF cell = geometry_.CellRect(column, row);
+    const QPointF middle = cell.center() / geometry_.DevicePixelRatio();
+    const twips::Scale s = geometry_.Scale();
+    GamePic_MouseDown(Qt::LeftButton, Qt::NoModifier, middle.x() * s.x, middle.y() * s.y);
 }
 
 void TarvikFrm::ShowCursor()
 {
-    const auto s = twips::ScaleOf(GamePic);
-    const double tx = std::round(s.x), ty = std::round(s.y);
-    const int size = artwork::TileSize;
-    GamePic->SetMarker(size * (cursorColumn_ - 1) * tx, size * (cursorRow_ - 1) * ty, size * tx, size * ty);
+    PlaceCursor();
     // A screen reader follows the cursor: it is the focused cell.
     QAccessibleEvent focus(GamePic->client(), QAccessible::Focus);
     focus.setChild((cursorRow_ - 1) * 10 + (cursorColumn_ - 1));
     QAccessible::updateAccessibility(&focus);
+}
+
+void TarvikFrm::PlaceCursor()
+{
+    GamePic->SetMarker(geometry_.CellRect(cursorColumn_, cursorRow_), artwork::TileLineWidth(geometry_.PictureScale()));
 }
 
 // A box is read out as its caption and its value, and read again as the
@@ -85,43 +106,31 @@ void TarvikFrm::NameBox(TwipsLabel* box, const QString& caption)
     box->setAccessibleName(caption + QLatin1Char(' ') + box->text());
 }
 
-// Drawn when the first tile is, not at start-up: the window's first frame
-// shows none.
-const QImage& TarvikFrm::BlockSheet()
-{
-    if (blockSheet_.isNull())
-        blockSheet_ = artwork::RenderBlockSheet(devicePixelRatioF(), symbolsOn_);
-    return blockSheet_;
-}
-
+// The tiles are drawn when the first one is, not at start-up: the window's
+// first frame shows none.
 void TarvikFrm::DrawTile(int column, int row, int colour)
 {
-    const auto s = twips::ScaleOf(GamePic);
-    const double tx = std::round(s.x), ty = std::round(s.y);
-    const int size = artwork::TileSize;
-    GamePic->PaintPicture(BlockSheet(), size * (column - 1) * tx, size * (row - 1) * ty, size * tx, size * ty,
-                          artwork::TilePitch * colour * tx, 0);
+    const QRect cell = geometry_.CellRect(column, row);
+    tiles_.Use(geometry_.PictureScale(), symbolsOn_);
+    GamePic->PaintPicture(tiles_.Strip(cell.size()), cell.topLeft(),
+                          QRect(QPoint(colour * cell.width(), 0), cell.size()));
     if (column >= 1 && column <= 10 && row >= 1 && row <= 10)
         shown_[Index(column, row)] = colour;
 }
 
 void TarvikFrm::BlankCell(int column, int row)
 {
-    const auto s = twips::ScaleOf(GamePic);
-    const double tx = std::round(s.x), ty = std::round(s.y);
-    const int size = artwork::TileSize;
-    GamePic->FillBox(size * (column - 1) * tx, size * (row - 1) * ty, size * column * tx, size * row * ty,
-                     QColor(255, 255, 255));
+    GamePic->FillBox(geometry_.CellRect(column, row), QColor(255, 255, 255));
     if (column >= 1 && column <= 10 && row >= 1 && row <= 10)
         shown_[Index(column, row)] = -1;
 }
 
 void TarvikFrm::ShowChainColour(int colour)
 {
-    const auto s = twips::ScaleOf(ChainPic);
-    const double tx = std::round(s.x), ty = std::round(s.y);
-    const int size = artwork::TileSize;
-    ChainPic->PaintPicture(BlockSheet(), 0, 0, size * tx, size * ty, artwork::TilePitch * colour * tx, 0);
+    const QRect tile = geometry_.PreviewRect();
+    tiles_.Use(geometry_.PictureScale(), symbolsOn_);
+    ChainPic->PaintPicture(tiles_.Strip(tile.size()), tile.topLeft(),
+                           QRect(QPoint(colour * tile.width(), 0), tile.size()));
     previewColour_ = colour;
     ChainPic->setAccessibleName(wtexts::ChainPreviewName.arg(
         colour >= 0 && colour < 7 ? wtexts::ColourNames[static_cast<std::size_t>(colour)] : wtexts::NoChainColour));
@@ -145,7 +154,8 @@ void TarvikFrm::ShowChainLength(int length)
     NameBox(ChainLbl, wtexts::ChainCaption);
 }
 
-// Every tile on screen again, from the current block sheet.
+// Every tile on screen again, at the current size and with the current
+// marks.
 void TarvikFrm::RedrawTiles()
 {
     for (int row = 1; row <= 10; ++row)
@@ -154,6 +164,31 @@ void TarvikFrm::RedrawTiles()
                 DrawTile(column, row, colour);
     if (previewColour_ >= 0)
         ShowChainColour(previewColour_);
+}
+
+void TarvikFrm::Relayout()
+{
+    const WindowGeometry next(drawingArea_->size(), drawingArea_->devicePixelRatioF(), twips::ScaleOf(this));
+    const bool rescaled = next.Factor() != geometry_.Factor() || next.DevicePixelRatio() != geometry_.DevicePixelRatio();
+    if (!rescaled && next.Stage() == geometry_.Stage())
+        return;
+    geometry_ = next;
+    const QPoint origin = geometry_.Stage().topLeft();
+    drawingArea_->SetWallPlacement(origin, geometry_.Factor());
+    for (auto& [label, points] : labelPoints_) {
+        if (rescaled)
+            label->setFont(LabelFont(geometry_.Points(points)));
+        label->SetPlacement(geometry_.Scale(), label->parentWidget() == drawingArea_ ? origin : QPoint());
+    }
+    for (PictureSurface* surface : drawingArea_->findChildren<PictureSurface*>())
+        surface->SetPlacement(geometry_.Scale(), surface->parentWidget() == drawingArea_ ? origin : QPoint());
+    if (!rescaled)
+        return;
+    // The surfaces' pictures start white at their new size; the tiles are
+    // drawn again at it, and the large ones of the old size given back.
+    RedrawTiles();
+    if (cursorShown_)
+        PlaceCursor();
 }
 
 } // namespace pelmora

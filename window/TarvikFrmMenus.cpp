@@ -56,6 +56,37 @@ void TarvikFrm::BuildMenus()
         a->setCheckable(true);
         a->setChecked(false);
     }
+
+    // Full screen is the window's, not the game's: F11 as in most desktop
+    // programs, and Escape leaves it (only then, so the key stays free
+    // otherwise).
+    auto* fullScreen = new QAction(this);
+    fullScreen->setObjectName(QStringLiteral("FullScreen"));
+    fullScreen->setShortcut(Qt::Key_F11);
+    connect(fullScreen, &QAction::triggered, this, &TarvikFrm::FullScreen_Click);
+    addAction(fullScreen);
+    leaveFullScreen_ = new QAction(this);
+    leaveFullScreen_->setObjectName(QStringLiteral("LeaveFullScreen"));
+    leaveFullScreen_->setShortcut(Qt::Key_Escape);
+    leaveFullScreen_->setEnabled(false);
+    connect(leaveFullScreen_, &QAction::triggered, this, [this] {
+        if (isFullScreen())
+            FullScreen_Click();
+    });
+    addAction(leaveFullScreen_);
+}
+
+void TarvikFrm::FullScreen_Click()
+{
+    if (isFullScreen()) {
+        // Back to what the window was before: maximised or its own size.
+        showNormal();
+        if (maximisedBeforeFullScreen_)
+            showMaximized();
+    } else {
+        maximisedBeforeFullScreen_ = isMaximized();
+        showFullScreen();
+    }
 }
 
 bool TarvikFrm::AskYesNo(const std::string& prompt)
@@ -128,7 +159,6 @@ void TarvikFrm::SymbolsMenu_Click()
         return;
     symbolsOn_ = !symbolsOn_;
     SymbolsMenu->setChecked(symbolsOn_);
-    blockSheet_ = QImage();
     RedrawTiles();
     StoreChangedFields();
 }

@@ -1,7 +1,5 @@
 #include "TwipsLabel.h"
 
-#include "Twips.h"
-
 #include <algorithm>
 
 namespace pelmora {
@@ -24,6 +22,13 @@ void TwipsLabel::SetGeometryTwips(double left, double top, double width, double 
     Place();
 }
 
+void TwipsLabel::SetPlacement(const twips::Scale& scale, QPoint origin)
+{
+    scale_ = scale;
+    origin_ = origin;
+    Place();
+}
+
 void TwipsLabel::SetTopTwips(double top)
 {
     top_ = top;
@@ -39,7 +44,7 @@ void TwipsLabel::setText(const QString& text)
 
 void TwipsLabel::Place()
 {
-    QRect box = twips::ToPixels(left_, top_, width_, height_, twips::ScaleOf(this));
+    QRect box = twips::ToPixels(left_, top_, width_, height_, scale_).translated(origin_);
     if (growsToText_)
         box.setWidth(std::max(box.width(), sizeHint().width()));
     setGeometry(box);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Twips.h"
+
 #include <QLabel>
 
 namespace pelmora {
 
-// A transparent label placed in twips. Its top is kept as a real number in
-// twips and reads back exactly as set; the pixel position follows from it.
+// A transparent label placed in twips, at the scale and from the origin the
+// window's geometry gives it. Its top is kept as a real number in twips and
+// reads back exactly as set; the pixel position follows from it.
 class TwipsLabel : public QLabel {
     Q_OBJECT
 
@@ -13,6 +16,7 @@ public:
     TwipsLabel(const QString& text, QWidget* parent);
 
     void SetGeometryTwips(double left, double top, double width, double height);
+    void SetPlacement(const twips::Scale& scale, QPoint origin);
     void SetTopTwips(double top);
     double TopTwips() const { return top_; }
     void SetTextColour(QColor colour);
@@ -26,6 +30,8 @@ private:
     void Place();
 
     double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    twips::Scale scale_;
+    QPoint origin_;
     bool growsToText_ = false;
 };
 

@@ -1,0 +1,65 @@
+#include "WindowGeometry.h"
+
+#include "Artwork.h"
+#include "WindowLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelmora {
+
+namespace {
+
+constexpr int BoardCells = 10;
+
+int Round(double value) { return static_cast<int>(std::lround(value)); }
+
+} // namespace
+
+QSize WindowGeometry::DesignSize(twips::Scale dpi)
+{
+    return QSize(twips::ToPixelsX(layout::AreaWidth, dpi), twips::ToPixelsY(layout::AreaHeight, dpi));
+}
+
+WindowGeometry::WindowGeometry(QSize space, qreal dpr, twips::Scale dpi) : dpi_(dpi), dpr_(dpr > 0 ? dpr : 1.0)
+{
+    const QSize design = DesignSize(dpi);
+    if (design.width() > 0 && design.height() > 0)
+        factor_ = std::max(1.0, std::min(double(space.width()) / design.width(),
+                                         double(space.height()) / design.height()));
+    // At the design size exactly what it always was; larger, the design's
+    // outline at the factor, centred on whole logical pixels.
+    const QSize scaled = factor_ == 1.0 ? design : QSize(Round(design.width() * factor_), Round(design.height() * factor_));
+    stage_ = QRect(QPoint(std::max(0, (space.width() - scaled.width()) / 2),
+                          std::max(0, (space.height() - scaled.height()) / 2)),
+                   scaled);
+    cell_ = artwork::TileSize * factor_ * dpr_;
+}
+
+int WindowGeometry::Edge(int k) const { return Round(k * cell_); }
+
+QRect WindowGeometry::CellRect(int column, int row) const
+{
+    return QRect(QPoint(Edge(column - 1), Edge(row - 1)), QPoint(Edge(column) - 1, Edge(row) - 1));
+}
+
+int WindowGeometry::TileSize() const { return static_cast<int>(std::floor(cell_ + 1e-9)); }
+
+int WindowGeometry::CellAt(double device) const
+{
+    if (!(device >= 0) || device >= Edge(BoardCells))
+        return 0;
+    for (int k = 1; k <= BoardCells; ++k)
+        if (device < Edge(k))
+            return k;
+    return 0;
+}
+
+QRect WindowGeometry::ToLogical(const QRect& device) const
+{
+    const auto logical = [this](int d) { return Round(d / dpr_); };
+    return QRect(QPoint(logical(device.left()), logical(device.top())),
+                 QPoint(logical(device.right() + 1) - 1, logical(device.bottom() + 1) - 1));
+}
+
+} // namespace pelmora

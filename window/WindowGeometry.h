@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Twips.h"
+
+#include <QRect>
+#include <QSize>
+
+namespace pelmora {
+
+// Where everything in the window's drawing area is, for the space the
+// desktop gives it and the screen's device pixel ratio: the one place that
+// knows. The design (the drawing area as the game was laid out, in twips)
+// is scaled uniformly by the largest factor that fits the space, never
+// below 1, and centred in it. The board's cells are laid in whole device
+// pixels, each from where the one before ends, so that they meet edge to
+// edge at any factor; two neighbouring cells may differ by one device
+// pixel.
+class WindowGeometry {
+public:
+    WindowGeometry() = default;
+    // space: the drawing area's size in logical pixels; dpi: the screen's
+    // twips per logical pixel.
+    WindowGeometry(QSize space, qreal dpr, twips::Scale dpi);
+
+    // The design at factor 1, in logical pixels: the window's own size.
+    static QSize DesignSize(twips::Scale dpi);
+
+    double Factor() const { return factor_; }
+    qreal DevicePixelRatio() const { return dpr_; }
+    // The scaled design's place in the drawing area, logical pixels.
+    QRect Stage() const { return stage_; }
+    // Twips of the design per logical pixel at this factor: what every
+    // element placed in twips converts through.
+    twips::Scale Scale() const { return {dpi_.x / factor_, dpi_.y / factor_}; }
+    // A font's point size at this factor.
+    double Points(double designPoints) const { return designPoints * factor_; }
+
+    // The board, in device pixels from the top-left of its drawing area.
+    // A cell's side (a fraction in general), edge k of the grid (0..10),
+    // cell (column, row)'s rectangle, and the smaller of the two tile sizes
+    // the grid uses (the other is one more).
+    double CellSide() const { return cell_; }
+    int Edge(int k) const;
+    QRect CellRect(int column, int row) const;
+    int TileSize() const;
+    // The column or row (1..10) a device position on the board falls in,
+    // 0 when it is off the board.
+    int CellAt(double device) const;
+    // The chain preview's tile in its own drawing area, device pixels.
+    QRect PreviewRect() const { return QRect(0, 0, TileSize(), TileSize()); }
+    // Device pixels per design pixel, for the pictures drawn at this size.
+    double PictureScale() const { return factor_ * dpr_; }
+
+    // A device rectangle in logical pixels, each edge at the nearest
+    // logical pixel (for screen readers, which take whole pixels).
+    QRect ToLogical(const QRect& device) const;
+
+private:
+    twips::Scale dpi_;
+    qreal dpr_ = 1.0;
+    double factor_ = 1.0;
+    double cell_ = 30.0;
+    QRect stage_;
+};
+
+} // namespace pelmora
