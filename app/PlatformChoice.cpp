@@ -20,8 +20,6 @@ void ChoosePlatform()
         return;
     if (IsSet("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-    else
-        setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 0);
 }
 
 } // namespace pelmora

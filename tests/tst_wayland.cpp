@@ -1,8 +1,8 @@
 // The game on a real Wayland compositor, a private headless Weston: natively
-// through Qt's Wayland plugin; through Xwayland, which the game prefers
-// where it is offered, where a window manager's maximising changes nothing
-// (message boxes: tst_window); and, with neither X11 nor Qt's Wayland plugin,
-// one plain line instead of an abort.
+// through Qt's Wayland plugin, maximised and full screen at the sizes the
+// compositor configures; through Xwayland, which the game prefers where it
+// is offered, maximised by the window manager; and, with neither X11 nor
+// Qt's Wayland plugin, one plain line instead of an abort.
 //
 // The in-process case needs the Wayland platform from the start, so this
 // test starts its compositor before its QApplication exists.
@@ -42,7 +42,7 @@ QProcessEnvironment SessionEnvironment(const PrivateWeston& weston, const QStrin
     return env;
 }
 
-void EndBySigtermAndCheckSaved(QProcess& game, const QString& config)
+void EndBySigtermAndCheckSaved(QProcess& game, const QString& config, const QString& shape = {})
 {
     ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
     QVERIFY(game.waitForFinished(10000));
@@ -50,6 +50,21 @@ void EndBySigtermAndCheckSaved(QProcess& game, const QString& config)
     QCOMPARE(game.exitCode(), 0);
     QSettings stored(config + "/Orvane.ini", QSettings::IniFormat);
     QCOMPARE(stored.value("Pelmora/GameMode").toString(), QStringLiteral("6"));
+    if (!shape.isEmpty())
+        QCOMPARE(stored.value("Pelmora/Window").toString(), shape);
+}
+
+// True when the board shows cell (1, 1)'s tile whole, at the size the
+// window's geometry gives it now.
+bool ShowsFirstTileAtItsSize(WindowRig& rig)
+{
+    QImage board = WindowRig::Grab(rig.GamePic());
+    board.setDevicePixelRatio(1);
+    const WindowGeometry& geometry = rig.window->Geometry();
+    const QRect cell = geometry.CellRect(1, 1);
+    const int colour = rig.window->core().GetCell(1, 1);
+    return board.copy(cell)
+        == artwork::RenderTileStrip(cell.size(), geometry.PictureScale()).copy(colour * cell.width(), 0, cell.width(), cell.height());
 }
 
 } // namespace
@@ -60,8 +75,9 @@ class WaylandTest : public QObject {
 private slots:
     void initTestCase();
     void nativelyItDealsAndPlays();
+    void nativelyMaximisedAndFullScreenItFillsTheSpace();
     void nativelyTheRealProgramRunsAndSaves();
-    void throughXwaylandMaximisingChangesNothing();
+    void throughXwaylandMaximisedItFillsTheSpace();
     void withNeitherItSaysWhatToInstall();
 };
 
@@ -84,16 +100,46 @@ void WaylandTest::nativelyItDealsAndPlays()
     const QImage board = WindowRig::Grab(rig.GamePic());
     QVERIFY(ShowsTile(board, 0, 0, core.GetCell(1, 1)));
     QCOMPARE(board.pixel(75, 15), qRgb(255, 255, 255)); // cleared
-    // No title bar of Qt's own (and so no maximise button in it); the size
-    // is the fixed one.
-    QCOMPARE(rig.window->windowHandle()->frameMargins(), QMargins());
     QTest::qWait(300);
     QCOMPARE(rig.window->size(), size);
 }
 
+void WaylandTest::nativelyMaximisedAndFullScreenItFillsTheSpace()
+{
+    // A maximised or full-screen surface must take the size the compositor
+    // configures; one that did not would end the Wayland connection, and
+    // this process with it.
+    WindowRig rig(std::make_unique<SeededRandom>(5));
+    rig.Action("GameStart")->trigger();
+    QTest::qWait(300);
+    const QSize own = rig.window->size();
+    const int ownBoard = rig.GamePic()->width();
+    rig.window->showMaximized();
+    QTRY_VERIFY(rig.window->isMaximized() && rig.window->size().height() > own.height());
+    QTRY_VERIFY(rig.GamePic()->width() > ownBoard);
+    QVERIFY(ShowsFirstTileAtItsSize(rig));
+
+    rig.window->showFullScreen();
+    QTRY_COMPARE(rig.window->size(), rig.window->screen()->size()); // Weston's output: 1024 x 768
+    QVERIFY(ShowsFirstTileAtItsSize(rig));
+    rig.Click(1, 1); // the fixture's click knows only its own size: the press still lands in (1, 1)
+    QCOMPARE(rig.window->core().GetClearedCount(), 1);
+
+    rig.window->showNormal();
+    QTRY_COMPARE(rig.window->size(), own);
+    QTRY_COMPARE(rig.GamePic()->width(), ownBoard);
+    QTest::qWait(300);
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+}
+
 void WaylandTest::nativelyTheRealProgramRunsAndSaves()
 {
+    // Left full screen last time: it opens full screen, natively.
     QTemporaryDir config;
+    QFile ini(config.path() + "/Orvane.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Pelmora]\nGameMode=6\nWindow=FullScreen\n");
+    ini.close();
     QProcess game;
     game.setProcessEnvironment(SessionEnvironment(*compositor, config.path()));
     game.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -101,10 +147,10 @@ void WaylandTest::nativelyTheRealProgramRunsAndSaves()
     QVERIFY(game.waitForStarted(5000));
     QTest::qWait(1500);
     QCOMPARE(game.state(), QProcess::Running);
-    EndBySigtermAndCheckSaved(game, config.path());
+    EndBySigtermAndCheckSaved(game, config.path(), QStringLiteral("FullScreen"));
 }
 
-void WaylandTest::throughXwaylandMaximisingChangesNothing()
+void WaylandTest::throughXwaylandMaximisedItFillsTheSpace()
 {
     PrivateWeston weston;
     QVERIFY(weston.Start(/*xwayland=*/true));
@@ -123,12 +169,12 @@ void WaylandTest::throughXwaylandMaximisingChangesNothing()
     QTest::qWait(500);
     const QSize size = x.Geometry(window).size();
     x.RequestMaximise(window);
-    QTest::qWait(700);
-    QCOMPARE(x.Geometry(window).size(), size);
+    QTRY_VERIFY(x.Geometry(window).height() > size.height() && x.Geometry(window).width() > size.width());
+    QTest::qWait(300);
     QCOMPARE(game.state(), QProcess::Running);
 
     x.Disconnect();
-    EndBySigtermAndCheckSaved(game, config.path());
+    EndBySigtermAndCheckSaved(game, config.path(), QStringLiteral("Maximized"));
 }
 
 void WaylandTest::withNeitherItSaysWhatToInstall()
