@@ -20,10 +20,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 
 using namespace pelmora;
 using namespace pelmora::testing;
+
+namespace {
+const QRgb* BrickShadesBegin() { return artwork::BrickShades.data(); }
+const QRgb* BrickShadesEnd() { return artwork::BrickShades.data() + artwork::BrickShades.size(); }
+} // namespace
 
 class EndToEndTest : public QObject {
     Q_OBJECT
@@ -37,6 +44,7 @@ private slots:
     void firstFrameStartsNoPaintingThreads();
     void wholeGameWithTheKeyboardAlone();
     void darkDesktopThemeKeepsTheGamesOwnLook();
+    void tiledByI3TheGameFillsItsTile();
     void withoutADisplayItSaysSoPlainly_data();
     void withoutADisplayItSaysSoPlainly();
 
@@ -313,6 +321,71 @@ void EndToEndTest::darkDesktopThemeKeepsTheGamesOwnLook()
     QVERIFY(!area[0].isNull());
     QCOMPARE(area[1], area[0]);
     QVERIFY(menu[1] != menu[0]);
+}
+
+void EndToEndTest::tiledByI3TheGameFillsItsTile()
+{
+    // A tiling window manager gives the window the whole screen (1024 x
+    // 768): the game is scaled to fit and centred, and the rest of the
+    // window is brick wall, not an empty grey area.
+    QTemporaryDir home;
+    QFile wmConfig(home.path() + "/i3.conf");
+    QVERIFY(wmConfig.open(QIODevice::WriteOnly));
+    wmConfig.write("# i3 config file (v4)\nfont pango:monospace 8\ndefault_border none\n");
+    wmConfig.close();
+    QProcess wm;
+    QProcessEnvironment wmEnv = QProcessEnvironment::systemEnvironment();
+    wmEnv.insert("DISPLAY", display_);
+    wmEnv.insert("HOME", home.path());
+    wm.setProcessEnvironment(wmEnv);
+    wm.start("i3", {"-c", wmConfig.fileName()});
+    QVERIFY(wm.waitForStarted(5000));
+    QTest::qWait(1000);
+
+    QTemporaryDir config;
+    QProcess game;
+    Launch(game, config.path());
+    const unsigned long window = x_.FindWindow("Pelmora", 15000);
+    QVERIFY(window);
+    QTRY_COMPARE_WITH_TIMEOUT(x_.Geometry(window).size(), QSize(1024, 768), 10000);
+    QTest::qWait(1000);
+    const QRect frame = x_.Geometry(window);
+    const QImage shown = x_.Grab(frame);
+    const auto isBrick = [](QRgb c) {
+        return std::find(BrickShadesBegin(), BrickShadesEnd(), c | 0xFF000000u) != BrickShadesEnd();
+    };
+    // The drawing area starts below the menu bar: the first brick row.
+    int menuHeight = 0;
+    while (menuHeight < 100 && !isBrick(shown.pixel(1, menuHeight)))
+        ++menuHeight;
+    QVERIFY(menuHeight > 0 && menuHeight < 100);
+    const QSize area(frame.width(), frame.height() - menuHeight);
+    const double factor = std::min(area.width() / 512.0, area.height() / 319.0);
+    QVERIFY2(factor > 1.9, qPrintable(QString::number(factor)));
+    const QSize scaled(int(std::lround(512 * factor)), int(std::lround(319 * factor)));
+    const QRect stage(QPoint((area.width() - scaled.width()) / 2, menuHeight + (area.height() - scaled.height()) / 2),
+                      scaled);
+    // Outside the design: wall, every pixel.
+    for (int y = menuHeight; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (!stage.contains(x, y) && !isBrick(shown.pixel(x, y)))
+                QFAIL(qPrintable(QString("(%1, %2) is no brick").arg(x).arg(y)));
+    // Inside, the board's box where the design puts it, at the scale: wall
+    // in the design's margin, then the white board.
+    const QPoint board = stage.topLeft() + QPoint(int(std::lround(8 * factor)), int(std::lround(8 * factor)));
+    QVERIFY(isBrick(shown.pixel(stage.topLeft() + QPoint(3, 3))));
+    QCOMPARE(shown.pixel(board + QPoint(150 * factor, 150 * factor)) | 0xFF000000u, qRgb(255, 255, 255));
+
+    // A deal, and a click in the middle of cell (3, 2) clears it.
+    x_.DealNewGame(window);
+    const QPoint cell = frame.topLeft() + board + QPoint(2, 2) + QPoint(int(75 * factor), int(45 * factor));
+    QVERIFY(x_.PixelAt(cell.x(), cell.y()) != 0xFFFFFF);
+    x_.Click(cell.x(), cell.y());
+    QTRY_COMPARE(x_.PixelAt(cell.x(), cell.y()) & 0xFFFFFF, 0xFFFFFFul);
+
+    QVERIFY(Terminate(game));
+    wm.terminate();
+    QVERIFY(wm.waitForFinished(5000));
 }
 
 void EndToEndTest::withoutADisplayItSaysSoPlainly_data()

@@ -24,6 +24,8 @@ test_packages=(
     # end-to-end tests: a private X server driven with XTest, and a private
     # PulseAudio the fault tests freeze
     xvfb xauth libx11-dev libxtst-dev pulseaudio pulseaudio-utils
+    # a tiling window manager, which gives the window the whole screen
+    i3-wm
     # Wayland: a headless Weston with Xwayland, and Qt's Wayland plugin
     weston xwayland qt6-wayland
     # a dark desktop theme, as GNOME hands it to Qt
