@@ -1,7 +1,8 @@
 // The real window on the offscreen platform: a deal of 100 tiles and a whole
 // game of 100 presses including their repaints, beside the same game through
-// the rules alone; the records box opened over full tables, and a finished
-// game added to a full records file.
+// the rules alone; resizes and presses at full-screen sizes, with the
+// memory each size holds; the records box opened over full tables, and a
+// finished game added to a full records file.
 
 #include "GameCore.h"
 #include "GamePresses.h"
@@ -9,12 +10,15 @@
 #include "NullPorts.h"
 #include "Records.h"
 #include "RecordsBox.h"
+#include "ProcStats.h"
 #include "TarvikFrm.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 using namespace pelmora;
 using namespace pelmora::bench;
@@ -81,6 +85,101 @@ static void BM_WindowDeal(benchmark::State& state)
     window.hide();
 }
 BENCHMARK(BM_WindowDeal);
+
+namespace {
+
+// The window's size for a drawing area of the given size (below the menu bar).
+QSize WindowSizeFor(TarvikFrm& window, QSize area)
+{
+    return window.size() + area - window.centralWidget()->size();
+}
+
+double ResidentMiB() { return probe::ResidentKb(getpid()) / 1024.0; }
+
+} // namespace
+
+// A resize from the window's own size to a drawing area of width x height
+// and back, each followed by its repaint, with a game on the board; the
+// resident memory at each size.
+static void BM_ResizeAndBack(benchmark::State& state)
+{
+    NullMusic music;
+    MessageBox::SetUnattended(true);
+    TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
+    window.show();
+    window.GameStart_Click();
+    Repaint(window);
+    const QSize own = window.size();
+    const QSize large = WindowSizeFor(window, QSize(int(state.range(0)), int(state.range(1))));
+    double atOwn = 0, atLarge = 0;
+    for (auto _ : state) {
+        window.resize(large);
+        Repaint(window);
+        atLarge = ResidentMiB();
+        window.resize(own);
+        Repaint(window);
+        QCoreApplication::sendPostedEvents(); // what the window does once back
+        atOwn = ResidentMiB();
+    }
+    state.counters["rss_large_MiB"] = atLarge;
+    state.counters["rss_own_after_MiB"] = atOwn;
+    window.hide();
+}
+BENCHMARK(BM_ResizeAndBack)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+// A resize while a player drags the window's corner at about full-HD size:
+// one step of a few pixels, repaint included. A 60 Hz frame is 16.7 ms.
+static void BM_DragResizeStep(benchmark::State& state)
+{
+    NullMusic music;
+    MessageBox::SetUnattended(true);
+    TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
+    window.show();
+    window.GameStart_Click();
+    const QSize a = WindowSizeFor(window, QSize(1920, 1080)), b = a - QSize(7, 5);
+    window.resize(a);
+    Repaint(window);
+    bool big = true;
+    for (auto _ : state) {
+        big = !big;
+        window.resize(big ? a : b);
+        Repaint(window);
+    }
+    window.hide();
+}
+BENCHMARK(BM_DragResizeStep)->Unit(benchmark::kMillisecond);
+
+// One press and its repaint, at the window's own size (0 x 0) and with a
+// drawing area of width x height; a new deal, untimed, when the game ends.
+static void BM_PressToPaint(benchmark::State& state)
+{
+    NullMusic music;
+    MessageBox::SetUnattended(true);
+    TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
+    window.show();
+    if (state.range(0) > 0)
+        window.resize(WindowSizeFor(window, QSize(int(state.range(0)), int(state.range(1)))));
+    Repaint(window);
+    std::size_t next = 100;
+    const auto presses = WholeGamePresses();
+    for (auto _ : state) {
+        if (next == presses.size()) {
+            state.PauseTiming();
+            MessageBox::SetNextAnswer(MessageBox::Yes);
+            window.GameStart_Click();
+            Repaint(window);
+            next = 0;
+            state.ResumeTiming();
+        }
+        const auto [x, y] = presses[next++];
+        window.PressCellLikeAClick(int(x / 30) + 1, int(y / 30) + 1);
+        Repaint(window);
+    }
+    state.counters["rss_MiB"] = ResidentMiB();
+    MessageBox::ClearAnswers();
+    window.hide();
+}
+BENCHMARK(BM_PressToPaint)->Args({0, 0})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
 namespace {
 

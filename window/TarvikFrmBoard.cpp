@@ -14,6 +14,9 @@
 #include <QAccessible>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cmath>
 
 namespace pelmora {
@@ -172,6 +175,7 @@ void TarvikFrm::Relayout()
     const bool rescaled = next.Factor() != geometry_.Factor() || next.DevicePixelRatio() != geometry_.DevicePixelRatio();
     if (!rescaled && next.Stage() == geometry_.Stage())
         return;
+    const bool backToOwnSize = next.Factor() == 1.0 && geometry_.Factor() > 1.0;
     geometry_ = next;
     const QPoint origin = geometry_.Stage().topLeft();
     drawingArea_->SetWallPlacement(origin, geometry_.Factor());
@@ -189,6 +193,13 @@ void TarvikFrm::Relayout()
     RedrawTiles();
     if (cursorShown_)
         PlaceCursor();
+#ifdef __GLIBC__
+    // Back at its own size, the window gives back what the large pictures
+    // held (the allocator would otherwise keep it for the next large size),
+    // once the repaint at the new size has let go of the old backing store.
+    if (backToOwnSize)
+        QMetaObject::invokeMethod(this, [] { malloc_trim(0); }, Qt::QueuedConnection);
+#endif
 }
 
 } // namespace pelmora
