@@ -23,7 +23,8 @@ bool FixedSizeWindows::eventFilter(QObject* watched, QEvent* event)
     constexpr Qt::WindowStates Enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (!widget->isWindow() || !(widget->windowState() & Enlarged))
         return false;
-    // Fixed size: the main window's layout and a message box's both fix it.
+    // Fixed size: a message box's layout fixes it; a window that may grow
+    // is left to fill what it is given.
     if (widget->minimumSize() != widget->maximumSize())
         return false;
     widget->setWindowState(widget->windowState() & ~Enlarged);

@@ -4,8 +4,8 @@
 
 namespace pelmora {
 
-// Puts the program's fixed-size windows (the main window and its message
-// boxes) back into their normal state whenever something maximises them or
+// Puts the program's fixed-size windows (its message boxes; the main window
+// takes any size) back into their normal state whenever something maximises them or
 // makes them full screen: some window managers (Weston's for Xwayland,
 // among them) do so even for a window whose size hints say it cannot change
 // size. Installed once on the application.
