@@ -143,8 +143,8 @@ void AccessTest::cursorShowsFromTheFirstArrowUntilTheMouse()
 void AccessTest::cursorIsDrawnOnEveryColourAndOnWhite()
 {
     // Seven colours and a cleared cell: under the cursor the cell's edge
-    // reads black, white, black from the outside in, one pixel each at
-    // ratio 1, so it shows on any tile and on white.
+    // reads black, then white, from the outside in, two pixels each at
+    // ratio 1, and then the cell itself again (other ratios: tst_scaling).
     WindowRig rig(std::make_unique<SeededRandom>(9));
     rig.Action("Mode7")->trigger();
     rig.Action("GameStart")->trigger();
@@ -155,9 +155,13 @@ void AccessTest::cursorIsDrawnOnEveryColourAndOnWhite()
         for (int column = 1; column <= 10; ++column) {
             const QImage board = Board(rig);
             const int x = (column - 1) * 30, y = (row - 1) * 30 + 15;
-            QCOMPARE(board.pixel(x, y), qRgb(0, 0, 0));
-            QCOMPARE(board.pixel(x + 1, y), qRgb(255, 255, 255));
-            QCOMPARE(board.pixel(x + 2, y), qRgb(0, 0, 0));
+            for (int i : {0, 1})
+                QCOMPARE(board.pixel(x + i, y), qRgb(0, 0, 0));
+            for (int i : {2, 3})
+                QCOMPARE(board.pixel(x + i, y), qRgb(255, 255, 255));
+            const int colour = rig.window->ShownCell(column, row);
+            QVERIFY(colour < 0 ? board.pixel(x + 4, y) == qRgb(255, 255, 255)
+                               : board.pixel(x + 4, y) != qRgb(255, 255, 255));
             seen.insert(rig.window->ShownCell(column, row));
             Key(rig, Qt::Key_Right);
         }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 using namespace pelmora;
 using namespace pelmora::testing;
@@ -46,6 +47,7 @@ private slots:
     void init() { QFile::remove(settings::SettingsFilePath()); }
     void tilesCoverEveryCell_data();
     void tilesCoverEveryCell();
+    void cursorStandsOutOnEveryColour();
     void symbolsTellTheColoursApartByShape();
 };
 
@@ -187,6 +189,68 @@ void ScalingTest::tilesCoverEveryCell()
         QVERIFY2(rig.window->ShownCell(p.x(), p.y()) == -1 && core.GetClearedCount() == i + 1,
                  qPrintable(QString("a key press on cell %1,%2").arg(p.x()).arg(p.y())));
     }
+}
+
+namespace {
+
+double Luminance(QRgb c)
+{
+    const auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+void ScalingTest::cursorStandsOutOnEveryColour()
+{
+    // The keyboard cursor over each of the seven colours and over a cleared
+    // cell: from the cell's edge inwards two solid bands of at least two
+    // logical pixels each, and against the cell's colour one of the two
+    // stands out by at least 3 : 1.
+    WindowRig rig(std::make_unique<SeededRandom>(9));
+    const qreal dpr = rig.window->devicePixelRatioF();
+    const WindowGeometry& geometry = rig.window->Geometry();
+    rig.Action("Mode7")->trigger();
+    rig.Action("GameStart")->trigger();
+    rig.window->PressCellLikeAClick(1, 2); // a white cell
+    QWidget* keys = rig.GamePic()->client();
+    QTest::keyClick(keys, Qt::Key_Down); // shows the cursor at (1, 1)
+    std::set<int> seen;
+    for (int row = 1; row <= 10; ++row) {
+        for (int i = 0; i < 10; ++i) {
+            const int column = row % 2 ? i + 1 : 10 - i;
+            QCOMPARE(std::pair(rig.window->CursorColumn(), rig.window->CursorRow()), std::pair(column, row));
+            const int colour = rig.window->ShownCell(column, row);
+            if (seen.insert(colour).second) {
+                QImage board = WindowRig::Grab(rig.GamePic());
+                board.setDevicePixelRatio(1);
+                const QRect cell = geometry.CellRect(column, row);
+                const QPoint from(cell.left(), cell.center().y());
+                const int black = RunLength(board, from, {1, 0}, Black);
+                const int white = RunLength(board, from + QPoint(black, 0), {1, 0}, White);
+                const QString where = QString("cursor on colour %1").arg(colour);
+                QVERIFY2(black >= 2 * dpr - 1e-9 && white >= 2 * dpr - 1e-9,
+                         qPrintable(where + QString(": bands of %1 and %2 device pixels").arg(black).arg(white)));
+                const QRgb under = colour < 0 ? White : artwork::BlockColours[std::size_t(colour)];
+                const double best = std::max(Contrast(Black, under), Contrast(White, under));
+                QVERIFY2(best >= 3.0, qPrintable(where + QString(": %1 : 1").arg(best)));
+            }
+            if (i < 9)
+                QTest::keyClick(keys, row % 2 ? Qt::Key_Right : Qt::Key_Left);
+        }
+        if (row < 10)
+            QTest::keyClick(keys, Qt::Key_Down);
+    }
+    QCOMPARE(int(seen.size()), 8); // seven colours and white
 }
 
 namespace {

@@ -43,7 +43,10 @@ protected:
     }
 
 private:
-    // Bands of whole device pixels from the marker's edge inwards.
+    // Two bands of whole device pixels from the marker's edge inwards: black,
+    // then white. On every tile colour and on white one of the two stands
+    // out by far more than 3 : 1, and together they read as no tile's own
+    // thin frame.
     void PaintMarker(QPainter& painter)
     {
         const qreal dpr = surface_->image_.devicePixelRatio();
@@ -51,7 +54,7 @@ private:
         painter.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
         const int band = surface_->markerBand_;
         QRect r = surface_->marker_;
-        for (const QColor& colour : {QColor(0, 0, 0), QColor(255, 255, 255), QColor(0, 0, 0)}) {
+        for (const QColor& colour : {QColor(0, 0, 0), QColor(255, 255, 255)}) {
             const QRegion ring = QRegion(r) - QRegion(r.adjusted(band, band, -band, -band));
             for (const QRect& part : ring)
                 painter.fillRect(part, colour);

@@ -37,8 +37,8 @@ public:
     void FillBox(const QRect& box, QColor colour);
 
     // A marker over the drawing area, not part of the retained picture: a
-    // frame around the given rectangle (device pixels), in black, white and
-    // black bands of band device pixels each, so that it shows on any
+    // frame inside the given rectangle (device pixels), a black band and
+    // a white one of band device pixels each, so that it shows on any
     // colour. ClearMarker takes it away.
     void SetMarker(const QRect& box, int band);
     void ClearMarker();

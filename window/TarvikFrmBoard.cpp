@@ -21,6 +21,13 @@
 
 namespace pelmora {
 
+namespace {
+
+// The width of each of the cursor's two bands, in pixels of the design.
+constexpr double CursorBand = 2;
+
+} // namespace
+
 void TarvikFrm::GamePic_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, double x, double y)
 {
     if (CommandsHeld())
@@ -99,7 +106,10 @@ void TarvikFrm::ShowCursor()
 
 void TarvikFrm::PlaceCursor()
 {
-    GamePic->SetMarker(geometry_.CellRect(cursorColumn_, cursorRow_), artwork::TileLineWidth(geometry_.PictureScale()));
+    // Each band two pixels of the design wide (more when scaled): wider
+    // than the tile's own ring and frame, which it covers.
+    const int band = std::max(2, static_cast<int>(std::lround(CursorBand * geometry_.PictureScale())));
+    GamePic->SetMarker(geometry_.CellRect(cursorColumn_, cursorRow_), band);
 }
 
 // A box is read out as its caption and its value, and read again as the
