@@ -214,7 +214,9 @@ void AccessTest::boardIsATableOfNamedCellsWithPressActions()
             QVERIFY(cell);
             QCOMPARE(cell->role(), QAccessible::Cell);
             QCOMPARE(board->indexOfChild(cell), (row - 1) * 10 + column - 1);
-            QCOMPARE(cell->tableCellInterface()->columnIndex(), column - 1);
+            // No table cell interface: a screen reader would read a whole
+            // row at each move to another row.
+            QVERIFY(!cell->tableCellInterface());
             QCOMPARE(cell->text(QAccessible::Name),
                      wtexts::CellName.arg(wtexts::ColourNames[std::size_t(core.GetCell(column, row))]).arg(column).arg(row));
         }

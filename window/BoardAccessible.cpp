@@ -15,14 +15,18 @@ namespace {
 
 constexpr int Size = 10;
 const char* const BoardName = "GamePicBoard";
+const char* const AnnouncerName = "Announcer";
 
 TarvikFrm* FrameOf(QWidget* board) { return qobject_cast<TarvikFrm*>(board->window()); }
 
 class BoardAccessible;
 
-// One cell: its name, place and press action.
-class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface,
-                       public QAccessibleActionInterface {
+// One cell: its name, place and press action. It tells its row and column
+// only through the table (cellAt) and its name, not as a table cell
+// interface: a screen reader that knows a cell's row reads the whole row
+// aloud at each move to another one (Orca does, in every GUI table), where a
+// player wants just the cell the cursor is on.
+class CellAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     CellAccessible(BoardAccessible* table, int column, int row) : table_(table), column_(column), row_(row) {}
 
@@ -41,22 +45,13 @@ public:
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::TableCellInterface)
-            return static_cast<QAccessibleTableCellInterface*>(this);
         if (type == QAccessible::ActionInterface)
             return static_cast<QAccessibleActionInterface*>(this);
         return nullptr;
     }
 
-    // Table cell.
-    bool isSelected() const override { return false; }
-    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return column_ - 1; }
-    int rowIndex() const override { return row_ - 1; }
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
-    QAccessibleInterface* table() const override;
+    int columnIndex() const { return column_ - 1; }
+    int rowIndex() const { return row_ - 1; }
 
     // Action.
     QStringList actionNames() const override { return {pressAction()}; }
@@ -96,7 +91,7 @@ public:
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        auto* cell = child ? const_cast<QAccessibleInterface*>(child)->tableCellInterface() : nullptr;
+        auto* cell = dynamic_cast<const CellAccessible*>(child);
         return cell ? cell->rowIndex() * Size + cell->columnIndex() : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override
@@ -160,7 +155,6 @@ private:
 bool CellAccessible::isValid() const { return table_->isValid() && table_->frame(); }
 QWindow* CellAccessible::window() const { return table_->window(); }
 QAccessibleInterface* CellAccessible::parent() const { return table_; }
-QAccessibleInterface* CellAccessible::table() const { return table_; }
 
 QString CellAccessible::text(QAccessible::Text t) const
 {
@@ -201,8 +195,12 @@ void CellAccessible::doAction(const QString& name)
 
 QAccessibleInterface* Factory(const QString&, QObject* object)
 {
-    if (object && object->isWidgetType() && object->objectName() == QLatin1String(BoardName))
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (object->objectName() == QLatin1String(BoardName))
         return new BoardAccessible(static_cast<QWidget*>(object));
+    if (object->objectName() == QLatin1String(AnnouncerName))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     return nullptr;
 }
 

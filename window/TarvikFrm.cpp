@@ -98,6 +98,11 @@ void TarvikFrm::BuildElements()
             });
     GamePic->TakeKeys([this](int key) { return GamePic_KeyDown(key); });
     GamePic->client()->setObjectName(QStringLiteral("GamePicBoard"));
+    // Seen by screen readers only: it has no size and draws nothing.
+    announcer_ = new QWidget(drawingArea_);
+    announcer_->setObjectName(QStringLiteral("Announcer"));
+    announcer_->setGeometry(0, 0, 0, 0);
+    announcer_->setAttribute(Qt::WA_TransparentForMouseEvents);
     InstallBoardAccessibility();
     shown_.fill(-1);
     MessageLabel = label("MessageLabel", GamePic->client(), wtexts::ChainSuffix, MessageLeft, MessageTop, 975, 375,
@@ -314,6 +319,7 @@ void TarvikFrm::NoteDeal(bool abandoned, int abandonedColorCount)
     gameColorCount_ = core_.GetColorCount();
     longestChain_ = 0;
     lastFinished_.reset();
+    Speak(wtexts::SpokenDeal.arg(core_.GetColorCount()));
 }
 
 // The hundredth block ends the game: it is recorded, before any box opens.

@@ -109,6 +109,10 @@ public:
     // The colour the chain preview shows, or -1 before any.
     int ShownChainColour() const { return previewColour_; }
     bool SymbolsShown() const { return symbolsOn_; }
+    // What a screen reader was last told (see TarvikFrmSpoken.cpp).
+    const QString& Spoken() const { return spoken_; }
+    // Score, high score, chain and blocks left, in words (the S key).
+    QString StatusText() const;
 
     // Where everything in the drawing area is now.
     const WindowGeometry& Geometry() const { return geometry_; }
@@ -139,6 +143,12 @@ private:
     void RecordIfFinished();
     void ShowCursor();
     void PlaceCursor();
+    // Saying what happened: the press about to be made, and its outcome
+    // once made (said once, before any box the press opens).
+    void Speak(const QString& text);
+    void NotePress(int column, int row);
+    void SpeakPress();
+    void ShowCell(int column, int row, int colour);
     void NameBox(TwipsLabel* box, const QString& caption);
     void RedrawTiles();
     // The elements placed anew for the drawing area's size and the screen's
@@ -181,6 +191,10 @@ private:
     bool cursorShown_ = false;
     bool symbolsOn_ = false;
     std::array<int, 100> shown_;
+    QString spoken_;
+    QWidget* announcer_ = nullptr; // the notification a screen reader reads
+    int pressColumn_ = 0, pressRow_ = 0, pressColour_ = -1, clearedBeforePress_ = 0, pendingCaption_ = 0;
+    bool pressSpoken_ = true;
     int previewColour_ = -1;
 
     QAction* Mode6 = nullptr;

@@ -38,10 +38,12 @@ void TarvikFrm::GamePic_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, double
     const twips::Scale s = geometry_.Scale();
     const QPoint cell = CellAt(QPointF(x / s.x, y / s.y));
     const double half = artwork::TileSize / 2.0;
+    NotePress(cell.x(), cell.y());
     if (cell.x() > 0 && cell.y() > 0)
         core_.PressCell((cell.x() - 1) * artwork::TileSize + half, (cell.y() - 1) * artwork::TileSize + half);
     else
         core_.PressCell(x / s.x / geometry_.Factor(), y / s.y / geometry_.Factor());
+    SpeakPress();
     RecordIfFinished();
     StoreChangedFields(); // the hundredth block may have set a high score
 }
@@ -65,6 +67,10 @@ bool TarvikFrm::GamePic_KeyDown(int key)
     case Qt::Key_Right: dc = 1; break;
     case Qt::Key_Up: dr = -1; break;
     case Qt::Key_Down: dr = 1; break;
+    case Qt::Key_S:
+        // Changes nothing: says where the game stands.
+        Speak(StatusText());
+        return true;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -128,14 +134,29 @@ void TarvikFrm::DrawTile(int column, int row, int colour)
     GamePic->PaintPicture(tiles_.Strip(cell.size()), cell.topLeft(),
                           QRect(QPoint(colour * cell.width(), 0), cell.size()));
     if (column >= 1 && column <= 10 && row >= 1 && row <= 10)
-        shown_[Index(column, row)] = colour;
+        ShowCell(column, row, colour);
 }
 
 void TarvikFrm::BlankCell(int column, int row)
 {
     GamePic->FillBox(geometry_.CellRect(column, row), QColor(255, 255, 255));
     if (column >= 1 && column <= 10 && row >= 1 && row <= 10)
-        shown_[Index(column, row)] = -1;
+        ShowCell(column, row, -1);
+}
+
+// A cell whose content changes tells screen readers so: its name is what it
+// shows.
+void TarvikFrm::ShowCell(int column, int row, int colour)
+{
+    int& shown = shown_[Index(column, row)];
+    if (shown == colour)
+        return;
+    shown = colour;
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent changed(GamePic->client(), QAccessible::NameChanged);
+    changed.setChild(static_cast<int>(Index(column, row)));
+    QAccessible::updateAccessibility(&changed);
 }
 
 void TarvikFrm::ShowChainColour(int colour)

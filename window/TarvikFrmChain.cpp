@@ -14,6 +14,7 @@ using namespace layout;
 
 void TarvikFrm::AnnounceChain(int length, int colour)
 {
+    pendingCaption_ = length; // said with the press that ended the chain
     MessageTimer.start();
     MessageLabel->SetTopTwips(MessageTop);
     MessageLabel->setText(QString::number(length) + wtexts::ChainSuffix);

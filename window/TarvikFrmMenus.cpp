@@ -98,6 +98,7 @@ bool TarvikFrm::AskYesNo(const std::string& prompt)
 
 void TarvikFrm::ShowInfo(const std::string& prompt)
 {
+    SpeakPress(); // the last block and the end, before the box takes the focus
     StorePendingBest();
     ShowBox(QString::fromStdString(prompt), wtexts::Caption, MessageBox::Information);
 }

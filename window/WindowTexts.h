@@ -79,6 +79,24 @@ inline const QString CellName = QStringLiteral("%1、%2列%3行");
 inline const QString ChainPreviewName = QStringLiteral("連鎖の色：%1");
 inline const QString NoChainColour = QStringLiteral("なし");
 
+// What a screen reader says after each action ("%n" as numbered below).
+// A deal: %1 colours.
+inline const QString SpokenDeal = QStringLiteral("新しいゲーム、%1色");
+// A clear: %1 the colour cleared, %2 column, %3 row, %4 the chain's colour,
+// %5 its length, %6 the score.
+inline const QString SpokenClear = QStringLiteral("%1を消去、%2列%3行。%4の%5連鎖、スコア%6");
+// The caption of a chain that just ended, as it falls across the board.
+inline const QString SpokenCaption = QStringLiteral("%1Chain!!");
+// A press that clears nothing: %1 column, %2 row.
+inline const QString SpokenRefused = QStringLiteral("%1列%2行は消せません。消したブロックの隣だけです");
+// The end: %1 the final score; a new high score adds the second part.
+inline const QString SpokenEnd = QStringLiteral("ゲーム終了、スコア%1");
+inline const QString SpokenNewHiScore = QStringLiteral("、ハイスコア更新");
+// The status key: %1 score, %2 high score, %3 chain length, %4 its colour,
+// %5 blocks left.
+inline const QString SpokenStatus = QStringLiteral("スコア%1、ハイスコア%2、%4の%3連鎖、残り%5ブロック");
+inline const QString SpokenNoGame = QStringLiteral("ゲームをしていません。F2で始まります。ハイスコア%1");
+
 // Comic Sans MS where it is installed, else Comic Neue, its free look-alike.
 inline const QStringList LabelFonts{QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")};
 // Menus and dialogs: a Japanese font.
