@@ -33,6 +33,8 @@ test_packages=(
     # screen readers' view: a private D-Bus session with AT-SPI, and its
     # Python client for the test that reads the game as Orca would
     dbus at-spi2-core python3-pyatspi
+    # the screen reader itself, whose debug log says what it would speak
+    orca
     # packaging and the install and package tests
     dpkg-dev debhelper lintian git strace man-db
     # fuzzing: clang with libFuzzer

@@ -2,6 +2,7 @@
 
 #include "TarvikFrm.h"
 
+#include "CheckItemAccessible.h"
 #include "MessageBox.h"
 #include "Records.h"
 #include "RecordsBox.h"
@@ -15,6 +16,7 @@ namespace pelmora {
 
 void TarvikFrm::BuildMenus()
 {
+    InstallCheckItemAccessibility();
     auto item = [&](QMenu* menu, const char* name, const QString& caption, void (TarvikFrm::*handler)()) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QLatin1String(name));

@@ -1,0 +1,226 @@
+// A whole game played with the keyboard alone under Debian's Orca, in a
+// private session with AT-SPI on and a tiling window manager (Orca follows
+// only the active window): what Orca would say is read from its debug log,
+// where it writes every line it speaks, speech server or not. The deal,
+// every clear with its chain and score, a chain's caption, a move to
+// another row as one cell, the status key and the end are each said, in
+// order.
+//
+// Run inside atspi_session.sh.
+
+#include "XDriver.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace pelmora::testing;
+
+namespace {
+
+// What Orca said, line by line, as its debug log grows.
+class OrcaSpeech {
+public:
+    explicit OrcaSpeech(QString path) : path_(std::move(path)) {}
+
+    // Waits up to timeoutMs for a line said after the mark that matches;
+    // it and everything before it are then behind the mark.
+    QString WaitFor(const std::function<bool(const QString&)>& matches, int timeoutMs = 8000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        do {
+            Read();
+            for (qsizetype i = mark_; i < lines_.size(); ++i)
+                if (matches(lines_[i])) {
+                    mark_ = i + 1;
+                    return lines_[i];
+                }
+            QTest::qWait(30);
+        } while (!deadline.hasExpired());
+        return {};
+    }
+    QString WaitFor(const QString& part, int timeoutMs = 8000)
+    {
+        return WaitFor([&](const QString& line) { return line.contains(part); }, timeoutMs);
+    }
+    // Everything said after the mark so far, which then moves past it.
+    QStringList Since()
+    {
+        Read();
+        const QStringList said = lines_.mid(mark_);
+        mark_ = lines_.size();
+        return said;
+    }
+
+private:
+    void Read()
+    {
+        QFile log(path_);
+        if (!log.open(QIODevice::ReadOnly))
+            return;
+        log.seek(offset_);
+        static const QRegularExpression speech(QStringLiteral("SPEECH OUTPUT: '(.*)' ?\\{"));
+        while (!log.atEnd()) {
+            const QByteArray bytes = log.readLine();
+            if (!bytes.endsWith('\n'))
+                break; // still being written: read again next time
+            offset_ = log.pos();
+            const QString line = QString::fromUtf8(bytes);
+            const QRegularExpressionMatch m = speech.match(line);
+            if (m.hasMatch())
+                lines_ << m.captured(1);
+        }
+    }
+
+    QString path_;
+    qint64 offset_ = 0;
+    QStringList lines_;
+    qsizetype mark_ = 0;
+};
+
+// A cell as Orca reads it when the cursor lands on it: "赤、3列2行."
+bool IsCell(const QString& line, int column, int row)
+{
+    return line.endsWith(QString("、%1列%2行.").arg(column).arg(row)) && !line.contains(QStringLiteral("消去、"));
+}
+bool IsAnyCell(const QString& line)
+{
+    static const QRegularExpression cell(QStringLiteral("^\\S+、\\d+列\\d+行\\.$"));
+    return cell.match(line).hasMatch();
+}
+
+} // namespace
+
+class OrcaTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void wholeGameByKeyboardIsSpokenInOrder();
+
+private:
+    void Key(const char* keysym) { x_.Key(keysym); }
+
+    QTemporaryDir home_;
+    QProcess wm_, game_, orca_;
+    XDriver x_;
+    std::unique_ptr<OrcaSpeech> said_;
+};
+
+void OrcaTest::initTestCase()
+{
+    QVERIFY(QFile::exists("/usr/bin/orca"));
+    QVERIFY(x_.Connect(qEnvironmentVariable("DISPLAY")));
+    QFile wmConfig(home_.path() + "/i3.conf");
+    QVERIFY(wmConfig.open(QIODevice::WriteOnly));
+    wmConfig.write("# i3 config file (v4)\nfont pango:monospace 8\ndefault_border none\n");
+    wmConfig.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home_.path());
+    env.insert("XDG_CONFIG_HOME", home_.path() + "/config");
+    env.insert("XDG_DATA_HOME", home_.path() + "/data");
+    // No speech server here: Orca would wait on starting one; it still logs
+    // every line it would speak.
+    env.insert("SPEECHD_CMD", "/bin/false");
+    for (QProcess* p : {&wm_, &game_, &orca_}) {
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setStandardOutputFile(QProcess::nullDevice());
+    }
+    wm_.start("i3", {"-c", wmConfig.fileName()});
+    QVERIFY(wm_.waitForStarted(5000));
+    QTest::qWait(500);
+    QProcessEnvironment gameEnv = env;
+    gameEnv.insert("QT_QPA_PLATFORM", "xcb");
+    game_.setProcessEnvironment(gameEnv);
+    game_.start(PELMORA_EXECUTABLE, {});
+    QVERIFY(game_.waitForStarted(5000));
+    QVERIFY(x_.FindWindow("Pelmora", 15000));
+    const QString log = home_.path() + "/orca.debug";
+    orca_.start("/usr/bin/python3", {ORCA_DEBUG_SCRIPT, "--debug-file=" + log, "--replace"});
+    QVERIFY(orca_.waitForStarted(5000));
+    said_ = std::make_unique<OrcaSpeech>(log);
+    // Orca has found the game's window and the board in it.
+    if (said_->WaitFor("table with 10 rows 10 columns", 30000).isEmpty()) {
+        QFile all(log);
+        all.open(QIODevice::ReadOnly);
+        qWarning("%s", all.readAll().right(4000).constData());
+        QFAIL("Orca never read the board");
+    }
+}
+
+void OrcaTest::cleanupTestCase()
+{
+    for (QProcess* p : {&orca_, &game_, &wm_}) {
+        if (p->state() == QProcess::NotRunning)
+            continue;
+        p->terminate();
+        if (!p->waitForFinished(5000))
+            p->kill();
+    }
+    x_.Disconnect();
+}
+
+void OrcaTest::wholeGameByKeyboardIsSpokenInOrder()
+{
+    OrcaSpeech& said = *said_;
+    Key("F2");
+    QVERIFY2(!said.WaitFor("新しいゲーム、6色").isEmpty(), qPrintable(said.Since().join(" | ")));
+    Key("Down"); // the cursor shows at the top left
+    QVERIFY(!said.WaitFor([](const QString& l) { return IsCell(l, 1, 1); }).isEmpty());
+
+    int captions = 0, lastScore = 0;
+    bool rowChangeChecked = false;
+    for (int i = 0; i < 100; ++i) {
+        const int row = i / 10 + 1, k = i % 10, column = row % 2 ? k + 1 : 10 - k;
+        Key("space");
+        const QString cleared = said.WaitFor(QString("を消去、%1列%2行。").arg(column).arg(row));
+        QVERIFY2(!cleared.isEmpty(), qPrintable(QString("clearing %1,%2: %3").arg(column).arg(row).arg(said.Since().join(" | "))));
+        // The chain and the score, the score growing.
+        static const QRegularExpression chainAndScore(QStringLiteral("の(\\d+)連鎖、スコア(\\d+)"));
+        const QRegularExpressionMatch m = chainAndScore.match(cleared);
+        QVERIFY2(m.hasMatch(), qPrintable(cleared));
+        QVERIFY(m.captured(2).toInt() > lastScore);
+        lastScore = m.captured(2).toInt();
+        captions += cleared.contains(QLatin1String("Chain!!"));
+        if (i == 99) {
+            // The end and the new high score, in the same words.
+            QVERIFY2(cleared.contains(QString("ゲーム終了、スコア%1").arg(lastScore)), qPrintable(cleared));
+            QVERIFY2(cleared.contains(QStringLiteral("ハイスコア更新")), qPrintable(cleared));
+            break;
+        }
+        if (i == 49) {
+            Key("s"); // the status, changing nothing
+            const QString status = said.WaitFor("残り50ブロック");
+            QVERIFY2(status.contains(QString("スコア%1、").arg(lastScore)), qPrintable(status + " | " + said.Since().join(" | ")));
+        }
+        if (k == 9) {
+            // Another row: just the new cell, never the whole row.
+            Key("Down");
+            QVERIFY(!said.WaitFor([&](const QString& l) { return IsCell(l, column, row + 1); }).isEmpty());
+            QTest::qWait(300);
+            const QStringList after = said.Since();
+            QVERIFY2(std::none_of(after.begin(), after.end(), IsAnyCell), qPrintable(after.join(" | ")));
+            rowChangeChecked = true;
+        } else {
+            Key(row % 2 ? "Right" : "Left");
+            const int next = row % 2 ? column + 1 : column - 1;
+            QVERIFY(!said.WaitFor([&](const QString& l) { return IsCell(l, next, row); }).isEmpty());
+        }
+    }
+    QVERIFY(rowChangeChecked);
+    QVERIFY2(captions > 0, "no chain's caption was said");
+    // The congratulation box, read by Orca as a dialog; Return dismisses it.
+    QVERIFY(!said.WaitFor("ハイスコア！おめでとうございます").isEmpty());
+    Key("Return");
+    QTest::qWait(500);
+    QCOMPARE(game_.state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(OrcaTest)
+#include "tst_orca.moc"
