@@ -24,9 +24,20 @@ namespace {
 
 std::unique_ptr<RandomSource> OneColour() { return std::make_unique<ScriptedRandom>(std::vector<int>{3}, 6); }
 
-// Accessibility events, as a screen reader would receive them.
+// Accessibility events, as a screen reader would receive them; and what
+// the window's notification said each time it showed.
 std::vector<std::pair<QAccessible::Event, int>> events; // type, child
-void Record(QAccessibleEvent* event) { events.emplace_back(event->type(), event->child()); }
+QStringList said;
+void Record(QAccessibleEvent* event)
+{
+    events.emplace_back(event->type(), event->child());
+    if (event->type() == QAccessible::ObjectShow && event->object()
+        && event->object()->objectName() == QLatin1String("Announcer")) {
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(event->object());
+        QCOMPARE(shown->role(), QAccessible::Notification);
+        said << shown->text(QAccessible::Name);
+    }
+}
 
 QImage Board(WindowRig& rig) { return WindowRig::Grab(rig.GamePic()); }
 
@@ -49,6 +60,9 @@ private slots:
     void menuShortcutsWorkWithTheBoardFocused();
     void boardIsATableOfNamedCellsWithPressActions();
     void boxesAreNamedWithCaptionAndValue();
+    void eachActionIsSaidByTheNotification();
+    void cellsTellWhenWhatTheyShowChanges();
+    void menuCheckItemsAreCheckBoxesWithTheirState();
 };
 
 void AccessTest::initTestCase()
@@ -62,6 +76,7 @@ void AccessTest::init()
 {
     QFile::remove(settings::SettingsFilePath());
     events.clear();
+    said.clear();
 }
 
 void AccessTest::keyboardPlaysAWholeGameAsClicksDo()
@@ -278,6 +293,118 @@ void AccessTest::boxesAreNamedWithCaptionAndValue()
     // The changes are announced.
     QVERIFY(std::count_if(events.begin(), events.end(), [](auto e) { return e.first == QAccessible::NameChanged; }) >= 4);
     QAccessible::installUpdateHandler(nullptr);
+}
+
+void AccessTest::eachActionIsSaidByTheNotification()
+{
+    // Stripes: column c is colour c - 1 (mod 6), so what each press does is
+    // known: down column 1 is one chain, then column 2 starts another.
+    std::vector<int> colours;
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 10; ++r)
+            colours.push_back(c % 6);
+    QAccessible::installUpdateHandler(Record);
+    WindowRig rig(std::make_unique<ScriptedRandom>(colours, 6));
+    const auto& c = wtexts::ColourNames;
+    rig.Action("GameStart")->trigger();
+    QCOMPARE(said, QStringList{"新しいゲーム、6色"});
+    rig.Click(1, 1);
+    rig.Click(1, 2);
+    rig.Click(5, 5); // touches nothing cleared
+    rig.Click(1, 1); // already white: nothing to say
+    rig.Click(2, 2); // ends the chain of two
+    Key(rig, Qt::Key_S);
+    const QStringList expected{
+        "新しいゲーム、6色",
+        QString("%1を消去、1列1行。%1の1連鎖、スコア10").arg(c[0]),
+        QString("%1を消去、1列2行。%1の2連鎖、スコア30").arg(c[0]),
+        "5列5行は消せません。消したブロックの隣だけです",
+        QString("2Chain!!。%1を消去、2列2行。%1の1連鎖、スコア40").arg(c[1]),
+        QString("スコア40、ハイスコア0、%1の1連鎖、残り97ブロック").arg(c[1]),
+    };
+    QCOMPARE(said, expected);
+    // The status key changes nothing.
+    QCOMPARE(rig.window->core().GetClearedCount(), 3);
+    QCOMPARE(rig.window->Spoken(), expected.last());
+
+    // The end, with a new high score, is said before the box opens.
+    WindowRig whole(OneColour());
+    whole.Action("GameStart")->trigger();
+    said.clear();
+    MessageBox::SetNextAnswer(MessageBox::Ok);
+    int shownBefore = -1;
+    for (int column = 1; column <= 10; ++column)
+        for (int i = 0; i < 10; ++i) {
+            if (column == 10 && i == 9)
+                shownBefore = int(MessageBox::ShownBoxes().size());
+            whole.Click(column, column % 2 ? i + 1 : 10 - i);
+        }
+    const int score = whole.window->core().GetScore();
+    QVERIFY(said.last().endsWith(QString("。ゲーム終了、スコア%1、ハイスコア更新").arg(score)));
+    QCOMPARE(int(MessageBox::ShownBoxes().size()), shownBefore + 1);
+    QAccessible::installUpdateHandler(nullptr);
+}
+
+void AccessTest::cellsTellWhenWhatTheyShowChanges()
+{
+    QAccessible::installUpdateHandler(Record);
+    WindowRig rig(OneColour());
+    const auto nameChanges = [] {
+        std::set<int> children;
+        for (auto [type, child] : events)
+            if (type == QAccessible::NameChanged && child >= 0)
+                children.insert(child);
+        return children;
+    };
+    events.clear();
+    rig.Action("GameStart")->trigger();
+    QCOMPARE(int(nameChanges().size()), 100); // every cell, once dealt
+    events.clear();
+    rig.Click(4, 3);
+    QCOMPARE(nameChanges(), (std::set<int>{2 * 10 + 3}));
+    // Marks on: the tiles are drawn again, but no cell shows anything new.
+    events.clear();
+    rig.Action("SymbolsMenu")->trigger();
+    QVERIFY(nameChanges().empty());
+    QAccessible::installUpdateHandler(nullptr);
+}
+
+void AccessTest::menuCheckItemsAreCheckBoxesWithTheirState()
+{
+    // Read as check boxes in their menus, checked or not, so that a screen
+    // reader says which: a plain menu item says nothing when it is off.
+    WindowRig rig;
+    for (const char* name : {"Mode6", "Mode7", "BGMMenu", "SymbolsMenu"}) {
+        QAction* action = rig.Action(name);
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(action);
+        QVERIFY2(item, name);
+        QCOMPARE(item->role(), QAccessible::CheckBox);
+        QVERIFY(item->state().checkable);
+        QCOMPARE(item->state().checked, action->isChecked());
+        QCOMPARE(item->text(QAccessible::Name), QString(action->text()).remove(QLatin1Char('&')));
+        // Found as its menu's child, where a screen reader looks.
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(action->parent());
+        bool found = false;
+        for (int i = 0; i < menu->childCount(); ++i)
+            found = found || menu->child(i) == item;
+        QVERIFY2(found, name);
+    }
+    // Its toggle chooses the item, as a click does, once the call returns.
+    QAccessibleInterface* marks = QAccessible::queryAccessibleInterface(rig.Action("SymbolsMenu"));
+    QCOMPARE(marks->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+    marks->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!rig.window->SymbolsShown());
+    QTRY_VERIFY(rig.window->SymbolsShown());
+    QVERIFY(marks->state().checked);
+    // Plain items stay menu items.
+    QAction* start = rig.Action("GameStart");
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(start->parent());
+    QAccessibleInterface* item = nullptr;
+    for (int i = 0; i < menu->childCount(); ++i)
+        if (menu->child(i)->object() == start)
+            item = menu->child(i);
+    QVERIFY(item);
+    QCOMPARE(item->role(), QAccessible::MenuItem);
 }
 
 QTEST_MAIN(AccessTest)

@@ -98,11 +98,13 @@ void TarvikFrm::BuildElements()
             });
     GamePic->TakeKeys([this](int key) { return GamePic_KeyDown(key); });
     GamePic->client()->setObjectName(QStringLiteral("GamePicBoard"));
-    // Seen by screen readers only: it has no size and draws nothing.
+    // Seen by screen readers only, and only when it is said to show: it is
+    // never shown on screen, so the window showing does not show it too (a
+    // screen reader would read it out, empty).
     announcer_ = new QWidget(drawingArea_);
     announcer_->setObjectName(QStringLiteral("Announcer"));
     announcer_->setGeometry(0, 0, 0, 0);
-    announcer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    announcer_->hide();
     InstallBoardAccessibility();
     shown_.fill(-1);
     MessageLabel = label("MessageLabel", GamePic->client(), wtexts::ChainSuffix, MessageLeft, MessageTop, 975, 375,
