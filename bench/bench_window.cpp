@@ -13,6 +13,7 @@
 #include "ProcStats.h"
 #include "TarvikFrm.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -176,6 +177,7 @@ static void BM_PressToPaint(benchmark::State& state)
         Repaint(window);
     }
     state.counters["rss_MiB"] = ResidentMiB();
+    state.counters["accessibility"] = QAccessible::isActive() ? 1 : 0;
     MessageBox::ClearAnswers();
     window.hide();
 }
@@ -232,7 +234,11 @@ BENCHMARK(BM_AddRecord);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless told otherwise: run inside tests/atspi_session.sh
+    // with QT_QPA_PLATFORM=xcb for the same figures with the accessibility
+    // bridge active.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     // Settings of its own, thrown away afterwards: never the player's, and
     // never a stored option that changes the picture.
