@@ -37,7 +37,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        const auto scale = surface_->scale_;
+        const auto scale = surface_->placement_.scale;
         const QPointF p = event->position();
         emit surface_->mouseDown(event->button(), event->modifiers(), p.x() * scale.x, p.y() * scale.y);
     }
@@ -76,23 +76,15 @@ QWidget* PictureSurface::client() const { return client_; }
 
 void PictureSurface::SetGeometryTwips(double left, double top, double width, double height)
 {
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
-    Place();
+    placement_.SetRect(left, top, width, height);
+    setGeometry(placement_.Pixels());
 }
 
 void PictureSurface::SetPlacement(const twips::Scale& scale, QPoint origin)
 {
-    scale_ = scale;
-    origin_ = origin;
-    Place();
-}
-
-void PictureSurface::Place()
-{
-    setGeometry(twips::ToPixels(left_, top_, width_, height_, scale_).translated(origin_));
+    placement_.scale = scale;
+    placement_.origin = origin;
+    setGeometry(placement_.Pixels());
 }
 
 void PictureSurface::resizeEvent(QResizeEvent* event)

@@ -62,7 +62,6 @@ protected:
 
 private:
     friend class PictureClient;
-    void Place();
 
     // Repaints the logical area a device rectangle covers.
     void UpdateDevice(const QRect& device);
@@ -72,9 +71,7 @@ private:
     QRect marker_; // in device pixels; null when there is none
     int markerBand_ = 1;
     std::function<bool(int key)> keys_;
-    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    twips::Scale scale_;
-    QPoint origin_;
+    twips::Placement placement_;
 };
 
 } // namespace pelmora

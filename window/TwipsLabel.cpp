@@ -15,23 +15,20 @@ TwipsLabel::TwipsLabel(const QString& text, QWidget* parent) : QLabel(text, pare
 
 void TwipsLabel::SetGeometryTwips(double left, double top, double width, double height)
 {
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
+    placement_.SetRect(left, top, width, height);
     Place();
 }
 
 void TwipsLabel::SetPlacement(const twips::Scale& scale, QPoint origin)
 {
-    scale_ = scale;
-    origin_ = origin;
+    placement_.scale = scale;
+    placement_.origin = origin;
     Place();
 }
 
 void TwipsLabel::SetTopTwips(double top)
 {
-    top_ = top;
+    placement_.top = top;
     Place();
 }
 
@@ -44,7 +41,7 @@ void TwipsLabel::setText(const QString& text)
 
 void TwipsLabel::Place()
 {
-    QRect box = twips::ToPixels(left_, top_, width_, height_, scale_).translated(origin_);
+    QRect box = placement_.Pixels();
     if (growsToText_)
         box.setWidth(std::max(box.width(), sizeHint().width()));
     setGeometry(box);

@@ -18,7 +18,7 @@ public:
     void SetGeometryTwips(double left, double top, double width, double height);
     void SetPlacement(const twips::Scale& scale, QPoint origin);
     void SetTopTwips(double top);
-    double TopTwips() const { return top_; }
+    double TopTwips() const { return placement_.top; }
     void SetTextColour(QColor colour);
     // Lets the label grow to the right when its text is wider than its box,
     // rather than cutting the text off.
@@ -29,9 +29,7 @@ public:
 private:
     void Place();
 
-    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    twips::Scale scale_;
-    QPoint origin_;
+    twips::Placement placement_;
     bool growsToText_ = false;
 };
 
