@@ -18,9 +18,7 @@
 
 #include <functional>
 
-using namespace pelmora::testing;
-
-namespace {
+namespace pelmora::testing {
 
 // What Orca said, line by line, as its debug log grows.
 class OrcaSpeech {
@@ -81,6 +79,12 @@ private:
     QStringList lines_;
     qsizetype mark_ = 0;
 };
+
+} // namespace pelmora::testing
+
+using namespace pelmora::testing;
+
+namespace {
 
 // A cell as Orca reads it when the cursor lands on it: "赤、3列2行."
 bool IsCell(const QString& line, int column, int row)

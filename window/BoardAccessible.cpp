@@ -193,7 +193,7 @@ void CellAccessible::doAction(const QString& name)
             f, [f, column = column_, row = row_] { f->PressCellLikeAClick(column, row); }, Qt::QueuedConnection);
 }
 
-QAccessibleInterface* Factory(const QString&, QObject* object)
+QAccessibleInterface* BoardFactory(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
@@ -209,7 +209,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
 void InstallBoardAccessibility()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(Factory);
+        QAccessible::installFactory(BoardFactory);
         return true;
     }();
     (void)installed;

@@ -80,7 +80,7 @@ private:
     QPointer<QAction> action_;
 };
 
-QAccessibleInterface* Factory(const QString&, QObject* object)
+QAccessibleInterface* CheckItemFactory(const QString&, QObject* object)
 {
     auto* action = qobject_cast<QAction*>(object);
     if (!action || !action->isCheckable())
@@ -94,7 +94,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
 void InstallCheckItemAccessibility()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(Factory);
+        QAccessible::installFactory(CheckItemFactory);
         return true;
     }();
     (void)installed;
