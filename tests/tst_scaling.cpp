@@ -134,6 +134,25 @@ void ScalingTest::tilesCoverEveryCell()
             if ((x >= edge(10) || y >= edge(10)) && board.pixel(x, y) != White)
                 QFAIL(qPrintable(QString("stray pixel at %1,%2").arg(x).arg(y)));
 
+    // The board's sunken border scales too, by whole logical pixels: two
+    // bands of the factor rounded down each (Qt's own one-pixel panel at
+    // factors below 2), dark then shadow from the left, light then midlight
+    // from the right.
+    const int band = int(std::floor(factor + 1e-9));
+    QCOMPARE(rig.GamePic()->client()->geometry().left(), 2 * band);
+    if (band >= 2) {
+        QImage box = rig.GamePic()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        box.setDevicePixelRatio(1);
+        const QPalette look = rig.GamePic()->palette();
+        // Sampled in the middle of each band, device pixels.
+        const int middle = box.height() / 2, width = rig.GamePic()->width();
+        const auto at = [&](double logicalX) { return box.pixel(int(logicalX * dpr), middle); };
+        QCOMPARE(at(band * 0.5), look.dark().color().rgb());
+        QCOMPARE(at(band * 1.5), look.shadow().color().rgb());
+        QCOMPARE(at(width - band * 0.5), look.light().color().rgb());
+        QCOMPARE(at(width - band * 1.5), look.midlight().color().rgb());
+    }
+
     // Each tile's ring and frame: whole pixels, alike on all four sides.
     for (const auto& [colour, tile] : seen) {
         const int w = tile.width(), h = tile.height();

@@ -72,6 +72,47 @@ PictureSurface::PictureSurface(QWidget* parent) : QFrame(parent), client_(new Pi
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
 }
 
+void PictureSurface::SetBorderBand(int band)
+{
+    band = std::max(1, band);
+    if (band == band_)
+        return;
+    band_ = band;
+    // One pixel a band is the panel Qt draws; wider, it is drawn here (see
+    // paintEvent) inside margins of the same width.
+    setFrameStyle(band == 1 ? QFrame::WinPanel | QFrame::Sunken : QFrame::NoFrame);
+    setContentsMargins(band == 1 ? QMargins() : QMargins(2 * band, 2 * band, 2 * band, 2 * band));
+    client_->setGeometry(contentsRect());
+    update();
+}
+
+void PictureSurface::paintEvent(QPaintEvent* event)
+{
+    if (band_ == 1) {
+        QFrame::paintEvent(event);
+        return;
+    }
+    // The sunken panel, each of its two bands band_ pixels wide: the outer
+    // one dark above and left, light below and right; the inner one shadow
+    // and midlight. As Qt draws it at one pixel, the lower and right lines
+    // run to the corners.
+    QPainter painter(this);
+    const QPalette& p = palette();
+    const struct {
+        QColor topLeft, bottomRight;
+    } bands[] = {{p.dark().color(), p.light().color()}, {p.shadow().color(), p.midlight().color()}};
+    for (int k = 0; k < 2 * band_; ++k) {
+        const QRect r = rect().adjusted(k, k, -k, -k);
+        const auto& band = bands[k / band_];
+        painter.setPen(band.topLeft);
+        painter.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+        painter.drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 1);
+        painter.setPen(band.bottomRight);
+        painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        painter.drawLine(r.right(), r.top(), r.right(), r.bottom() - 1);
+    }
+}
+
 QWidget* PictureSurface::client() const { return client_; }
 
 void PictureSurface::SetGeometryTwips(double left, double top, double width, double height)

@@ -28,6 +28,9 @@ public:
     // at the given scale and from the given origin (logical pixels).
     void SetGeometryTwips(double left, double top, double width, double height);
     void SetPlacement(const twips::Scale& scale, QPoint origin);
+    // The width of each of the sunken border's two bands, logical pixels:
+    // 1 at the window's own size, more as it is scaled.
+    void SetBorderBand(int band);
     QWidget* client() const;
 
     // Copies a rectangle of a source picture, same size, plain copy, to dst
@@ -59,6 +62,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class PictureClient;
@@ -72,6 +76,7 @@ private:
     int markerBand_ = 1;
     std::function<bool(int key)> keys_;
     twips::Placement placement_;
+    int band_ = 1;
 };
 
 } // namespace pelmora

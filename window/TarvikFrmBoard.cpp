@@ -215,8 +215,10 @@ void TarvikFrm::Relayout()
             label->setFont(LabelFont(geometry_.Points(points)));
         label->SetPlacement(geometry_.Scale(), label->parentWidget() == drawingArea_ ? origin : QPoint());
     }
-    for (PictureSurface* surface : drawingArea_->findChildren<PictureSurface*>())
+    for (PictureSurface* surface : drawingArea_->findChildren<PictureSurface*>()) {
+        surface->SetBorderBand(geometry_.BorderBand());
         surface->SetPlacement(geometry_.Scale(), surface->parentWidget() == drawingArea_ ? origin : QPoint());
+    }
     if (!rescaled)
         return;
     // The surfaces' pictures start white at their new size; the tiles are

@@ -36,6 +36,8 @@ WindowGeometry::WindowGeometry(QSize space, qreal dpr, twips::Scale dpi) : dpi_(
     cell_ = artwork::TileSize * factor_ * dpr_;
 }
 
+int WindowGeometry::BorderBand() const { return std::max(1, static_cast<int>(std::floor(factor_ + 1e-9))); }
+
 int WindowGeometry::Edge(int k) const { return Round(k * cell_); }
 
 QRect WindowGeometry::CellRect(int column, int row) const

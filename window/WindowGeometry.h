@@ -34,6 +34,10 @@ public:
     twips::Scale Scale() const { return {dpi_.x / factor_, dpi_.y / factor_}; }
     // A font's point size at this factor.
     double Points(double designPoints) const { return designPoints * factor_; }
+    // The width of each band of the boxes' sunken borders, whole logical
+    // pixels: the factor rounded down, so that a box's inside never grows
+    // slower than what is drawn in it.
+    int BorderBand() const;
 
     // The board, in device pixels from the top-left of its drawing area.
     // A cell's side (a fraction in general), edge k of the grid (0..10),
