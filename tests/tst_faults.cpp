@@ -142,6 +142,9 @@ private:
     // The music switch from the keyboard: Game, Settings, its first item.
     void FlipMusicSwitch();
     bool FocusWindow();
+    // Starts the game with its sound going to pulse, deals with F2 and
+    // waits (up to 5 s) until its music plays there.
+    bool DealWithMusic(PrivatePulseAudio& pulse, QProcess& game, const QString& config);
 
     PrivateXServer x11_;
     XDriver x_;
@@ -391,6 +394,18 @@ void FaultsTest::theMusicSwitchTriesAServerThatCameBackAtOnce()
     QVERIFY(game.waitForFinished(5000));
 }
 
+bool FaultsTest::DealWithMusic(PrivatePulseAudio& pulse, QProcess& game, const QString& config)
+{
+    Start(game, x11_.display(), config, {}, pulse.Address());
+    if (!FocusWindow())
+        return false;
+    x_.Key("F2");
+    QDeadlineTimer deadline(5000);
+    while (pulse.Streams() != 1 && !deadline.hasExpired())
+        QTest::qWait(50);
+    return pulse.Streams() == 1;
+}
+
 void FaultsTest::musicComesBackAfterTheSoundServerRestarts()
 {
     // The sound server crashes and is started again (as a desktop restarts
@@ -400,10 +415,7 @@ void FaultsTest::musicComesBackAfterTheSoundServerRestarts()
     QVERIFY(pulse.Start());
     QTemporaryDir config;
     QProcess game;
-    Start(game, x11_.display(), config.path(), {}, pulse.Address());
-    QVERIFY(FocusWindow());
-    x_.Key("F2");
-    QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 5000);
+    QVERIFY(DealWithMusic(pulse, game, config.path()));
     QVERIFY(pulse.Restart());
     QElapsedTimer clock;
     clock.start();
@@ -424,10 +436,7 @@ void FaultsTest::musicSwitchedOffAndOnPlaysAgain()
     QVERIFY(pulse.Start());
     QTemporaryDir config;
     QProcess game;
-    Start(game, x11_.display(), config.path(), {}, pulse.Address());
-    QVERIFY(FocusWindow());
-    x_.Key("F2");
-    QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 5000);
+    QVERIFY(DealWithMusic(pulse, game, config.path()));
     for (int round = 0; round < 2; ++round) {
         FlipMusicSwitch(); // off
         QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 0, 3000);

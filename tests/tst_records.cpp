@@ -1,6 +1,7 @@
 // The records of finished games: the merge of changes, the file as read and
 // written, in a temporary data folder.
 
+#include "FileHelpers.h"
 #include "Records.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 using namespace pelmora;
 using namespace pelmora::records;
+using namespace pelmora::testing;
 
 namespace {
 
@@ -36,20 +38,6 @@ Change Started(int colorCount)
     change.colorCount = colorCount;
     change.started = 1;
     return change;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 std::vector<int> Scores(const ModeRecords& mode)

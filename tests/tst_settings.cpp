@@ -1,5 +1,6 @@
 // The stored settings: a real INI file in a temporary config folder.
 
+#include "FileHelpers.h"
 #include "SafeFile.h"
 #include "SaveQueue.h"
 #include "Settings.h"
@@ -21,24 +22,11 @@
 
 using namespace pelmora;
 using namespace pelmora::settings;
+using namespace pelmora::testing;
 
 Q_DECLARE_METATYPE(StoredFields)
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 ino_t Inode(const QString& path)
 {
