@@ -10,6 +10,10 @@
 
 namespace pelmora::bench {
 
+using testing::NullLife;
+using testing::NullMusic;
+using testing::NullView;
+
 // Pixel positions that clear a whole game: a spiral-free walk down column 1,
 // up column 2, and so on, each press touching the one before.
 inline std::vector<std::pair<double, double>> WholeGamePresses()
@@ -28,7 +32,8 @@ inline void CoreWholeGame(benchmark::State& state)
 {
     NullView view;
     NullMusic music;
-    GameCore core(view, music, std::make_unique<SeededRandom>(1));
+    NullLife life;
+    GameCore core(view, music, life, std::make_unique<SeededRandom>(1));
     core.RestoreStoredFields({});
     const auto presses = WholeGamePresses();
     for (auto _ : state) {

@@ -13,7 +13,8 @@ static void BM_Deal(benchmark::State& state)
 {
     NullView view;
     NullMusic music;
-    GameCore core(view, music, std::make_unique<SeededRandom>(1));
+    NullLife life;
+    GameCore core(view, music, life, std::make_unique<SeededRandom>(1));
     core.RestoreStoredFields({});
     core.StartGame();
     for (auto _ : state) {

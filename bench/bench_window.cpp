@@ -8,6 +8,7 @@
 #include "GamePresses.h"
 #include "MessageBox.h"
 #include "NullPorts.h"
+#include "PrivateHome.h"
 #include "Records.h"
 #include "RecordsBox.h"
 #include "ProcStats.h"
@@ -240,11 +241,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
-    // Settings of its own, thrown away afterwards: never the player's, and
-    // never a stored option that changes the picture.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", config.path().toLocal8Bit());
+    // A home of its own, thrown away afterwards: never the player's settings
+    // or records, and never a stored option that changes the picture.
+    testing::ScopedPrivateHome home;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -20,6 +20,8 @@
 # Usage: bench/compare.sh [RUNS]     (after tools/build.sh build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The programs it starts get a home of their own, never the player's files.
+[ -n "${PELMORA_PRIVATE_HOME:-}" ] || exec tests/private_home.sh bench/compare.sh "$@"
 runs=${1:-5}
 build=build
 
@@ -63,7 +65,7 @@ probe() { # name, probe options..., -- program
     local name=$1
     shift
     rm -rf "$work/config" && mkdir -p "$work/config"
-    XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$build/bench/launch_probe" "$@" 2>/dev/null \
+    XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/config/data QT_QPA_PLATFORM=xcb "$build/bench/launch_probe" "$@" 2>/dev/null \
         | sed "s/^/$name /" >> "$work/results"
 }
 
@@ -85,7 +87,7 @@ probe pelmora-40s --idle 40 -- "$build/pelmora"
 # again and again): the count is dumped when the frame shows.
 instructions() { # name, program
     rm -rf "$work/config" "$work/cg" && mkdir -p "$work/config" "$work/cg"
-    XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb "$build/bench/launch_probe" --at-frame "callgrind_control -d >/dev/null" \
+    XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/config/data QT_QPA_PLATFORM=xcb "$build/bench/launch_probe" --at-frame "callgrind_control -d >/dev/null" \
         -- valgrind --tool=callgrind --callgrind-out-file="$work/cg/out.%p" "$2" >/dev/null 2>&1 || true
     local dump
     dump=$(ls "$work"/cg/out.*.1 2>/dev/null | head -1)

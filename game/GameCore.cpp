@@ -9,8 +9,8 @@ namespace pelmora {
 
 using namespace rules;
 
-GameCore::GameCore(GameView& view, MusicPlayer& music, std::unique_ptr<RandomSource> random)
-    : view_(view), music_(music), random_(std::move(random))
+GameCore::GameCore(GameView& view, MusicPlayer& music, GameLife& life, std::unique_ptr<RandomSource> random)
+    : view_(view), music_(music), life_(life), random_(std::move(random))
 {
 }
 
@@ -19,6 +19,7 @@ void GameCore::StartGame()
     if (Playing) {
         if (!view_.AskYesNo(texts::AbandonGameQuestion))
             return;
+        life_.GameAbandoned(Summary());
     } else if (BgmOn) {
         music_.Play();
     }
@@ -27,7 +28,22 @@ void GameCore::StartGame()
     Score = 0;
     ClearedCount = 0;
     ChainLength = 0;
+    LongestChain = 0;
     Playing = true;
+    life_.GameDealt(ColorCount);
+}
+
+void GameCore::AbandonGame()
+{
+    if (!Playing)
+        return;
+    Playing = false;
+    life_.GameAbandoned(Summary());
+}
+
+GameSummary GameCore::Summary() const
+{
+    return {ColorCount, Score, LongestChain, ClearedCount};
 }
 
 void GameCore::Deal()
@@ -55,6 +71,7 @@ void GameCore::SetColorCount(int n)
     if (Playing) {
         if (!view_.AskYesNo(texts::ChangeModeQuestion))
             return;
+        life_.GameAbandoned(Summary());
         ColorCount = n;
         Playing = false;
         StartGame();
@@ -87,6 +104,13 @@ void GameCore::PressCell(double x, double y)
         return;
     const int column = static_cast<int>(std::floor(x / CellPixels)) + 1;
     const int row = static_cast<int>(std::floor(y / CellPixels)) + 1;
+    PressBlock(column, row);
+}
+
+void GameCore::PressBlock(int column, int row)
+{
+    if (!Playing)
+        return;
     if (column < 1 || column > BoardSize || row < 1 || row > BoardSize)
         return;
     if (Board[column][row] == EmptyCell)
@@ -112,6 +136,7 @@ void GameCore::ClearFirstBlock(int column, int row)
 {
     ChainLength = 1;
     ChainColor = Board[column][row];
+    LongestChain = 1;
     ClearedCount = 1;
     Score = FirstPressScore;
     view_.ShowScore(Score);
@@ -133,6 +158,7 @@ void GameCore::ClearLaterBlock(int column, int row)
         ChainLength = 1;
         view_.ShowChainColour(ChainColor);
     }
+    LongestChain = std::max(LongestChain, ChainLength);
     Board[column][row] = EmptyCell;
     ++ClearedCount;
     Score += PointsForChain(ChainLength);
@@ -145,6 +171,9 @@ void GameCore::CompleteIfLastBlock()
 {
     if (ClearedCount != BlocksPerGame)
         return;
+    // Told before the congratulation: the game counts even if the program
+    // is ended while the box is open.
+    life_.GameFinished(Summary());
     if (Score > HiScore) {
         view_.ShowInfo(texts::HiScoreCongratulation);
         HiScore = Score;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameLife.h"
 #include "GameRules.h"
 #include "GameView.h"
 #include "MusicPlayer.h"
@@ -13,12 +14,13 @@
 namespace pelmora {
 
 // The whole state of play and the rules. It draws and plays nothing itself:
-// every effect goes out through the GameView and MusicPlayer ports.
+// every effect goes out through the GameView and MusicPlayer ports, and
+// each game's start and end through the GameLife port.
 class GameCore {
 public:
     using BoardArray = std::array<std::array<std::int32_t, rules::BoardArray>, rules::BoardArray>;
 
-    GameCore(GameView& view, MusicPlayer& music,
+    GameCore(GameView& view, MusicPlayer& music, GameLife& life,
              std::unique_ptr<RandomSource> random = MakeClockRandom());
 
     // Commands.
@@ -26,6 +28,12 @@ public:
     void SetColorCount(int n);
     void ToggleMusic();
     void PressCell(double x, double y);
+    // The press on a cell (column, row), each 1..10: what PressCell does
+    // once it has found the cell. Other cells are ignored.
+    void PressBlock(int column, int row);
+    // The program is closing: a game in progress ends, abandoned. Nothing
+    // is drawn and nothing is sent to the music.
+    void AbandonGame();
 
     // The stored fields. RestoreStoredFields takes values from the settings;
     // a colour count the game cannot deal or a high score that does not fit
@@ -44,6 +52,7 @@ public:
     bool IsPlaying() const { return Playing; }
     int GetChainLength() const { return ChainLength; }
     int GetChainColor() const { return ChainColor; }
+    int GetLongestChain() const { return LongestChain; }
 
 private:
     void Deal();
@@ -51,9 +60,11 @@ private:
     void ClearFirstBlock(int column, int row);
     void ClearLaterBlock(int column, int row);
     void CompleteIfLastBlock();
+    GameSummary Summary() const;
 
     GameView& view_;
     MusicPlayer& music_;
+    GameLife& life_;
     std::unique_ptr<RandomSource> random_;
 
     // Board is indexed [column][row], both 0..11; 1..10 is the playing area.
@@ -66,6 +77,8 @@ private:
     std::int32_t ChainLength = 0;
     std::int32_t ChainColor = 0;
     bool BgmOn = false;
+    // The longest chain of the game in progress or the last one.
+    std::int32_t LongestChain = 0;
 };
 
 } // namespace pelmora

@@ -1,8 +1,9 @@
 #pragma once
 
-// Fakes for the two ports: every call is recorded as one line of text, in
-// order, so that a test states the exact effect of a command.
+// Fakes for the ports: every call is recorded as one line of text, in order,
+// so that a test states the exact effect of a command.
 
+#include "GameLife.h"
 #include "GameView.h"
 #include "MusicPlayer.h"
 
@@ -55,6 +56,20 @@ public:
     void StopAndRewind() override { log_.Add("StopAndRewind"); }
     void Stop() override { log_.Add("Stop"); }
     void Close() override { log_.Add("Close"); }
+
+private:
+    CallLog& log_;
+};
+
+// A game's life, as lines: "Dealt(6)", "Finished(6,score,longest,cleared)",
+// "Abandoned(...)" alike.
+class RecordingLife : public GameLife {
+public:
+    explicit RecordingLife(CallLog& log) : log_(log) {}
+
+    void GameDealt(int colorCount) override;
+    void GameFinished(const GameSummary& game) override;
+    void GameAbandoned(const GameSummary& game) override;
 
 private:
     CallLog& log_;

@@ -2,8 +2,13 @@
 // and --version print and succeed, anything else is a usage error, and none
 // of them gets as far as needing a window.
 
+#include "PrivateHome.h"
+
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+
+using namespace pelmora;
 
 namespace {
 
@@ -44,11 +49,11 @@ private slots:
         QFETCH(QString, err);
 
         QProcess game;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QTemporaryDir home;
+        QProcessEnvironment env = testing::PrivateHome(home.path());
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
-        game.setProcessEnvironment(env);
-        game.start(QStringLiteral(PELMORA_EXECUTABLE), arguments);
+        testing::StartRealGame(game, env, arguments);
         QVERIFY(game.waitForFinished(10000));
         QCOMPARE(game.exitStatus(), QProcess::NormalExit);
         const QString stdoutText = QString::fromLocal8Bit(game.readAllStandardOutput());

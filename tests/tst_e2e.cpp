@@ -8,6 +8,7 @@
 #include "TwipsLabel.h"
 #include "WindowTexts.h"
 #include "PrivateXServer.h"
+#include "PrivateHome.h"
 #include "Records.h"
 #include "XDriver.h"
 #include "RecordingPorts.h"
@@ -62,15 +63,13 @@ private:
 
 void EndToEndTest::Launch(QProcess& game, const QString& config, const QList<QPair<QString, QString>>& extra)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = testing::PrivateHome(config);
     env.insert("DISPLAY", display_);
     env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_CONFIG_HOME", config);
     for (const auto& [name, value] : extra)
         env.insert(name, value);
-    game.setProcessEnvironment(env);
     game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    game.start(PELMORA_EXECUTABLE, {});
+    testing::StartRealGame(game, env);
 }
 
 bool EndToEndTest::Terminate(QProcess& game)
@@ -277,7 +276,8 @@ void EndToEndTest::wholeGameWithTheKeyboardAlone()
     CallLog log;
     RecordingView view(log);
     RecordingMusic music(log);
-    GameCore rules(view, music, std::make_unique<ScriptedRandom>(dealt, 6));
+    RecordingLife life(log);
+    GameCore rules(view, music, life, std::make_unique<ScriptedRandom>(dealt, 6));
     rules.StartGame();
     for (int column = 1; column <= 10; ++column)
         for (int i = 0; i < 10; ++i)
@@ -405,7 +405,8 @@ void EndToEndTest::withoutADisplayItSaysSoPlainly()
     QFETCH(QString, waylandDisplay);
     QFETCH(QString, named);
     QProcess game;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir home;
+    QProcessEnvironment env = testing::PrivateHome(home.path());
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(name);
     if (!display.isEmpty())
@@ -416,8 +417,7 @@ void EndToEndTest::withoutADisplayItSaysSoPlainly()
         env.insert("WAYLAND_DISPLAY", waylandDisplay);
         env.insert("XDG_RUNTIME_DIR", runtime.path());
     }
-    game.setProcessEnvironment(env);
-    game.start(PELMORA_EXECUTABLE, {});
+    testing::StartRealGame(game, env);
     QVERIFY(game.waitForFinished(10000));
     QCOMPARE(game.exitStatus(), QProcess::NormalExit); // no abort, no core dump
     QCOMPARE(game.exitCode(), 1);

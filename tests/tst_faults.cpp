@@ -4,6 +4,7 @@
 // window appears and closes in bounded time, and no high score is lost.
 
 #include "PrivateXServer.h"
+#include "PrivateHome.h"
 #include "XDriver.h"
 
 #include <QDir>
@@ -186,16 +187,17 @@ void FaultsTest::cleanupTestCase()
 void FaultsTest::Start(QProcess& game, const QString& display, const QString& config, const QString& program,
                        const QString& pulse)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = pelmora::testing::PrivateHome(config);
     env.insert("DISPLAY", display);
     env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_CONFIG_HOME", config);
     env.remove("WAYLAND_DISPLAY");
     if (!pulse.isEmpty())
         env.insert("PULSE_SERVER", pulse);
-    game.setProcessEnvironment(env);
     game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    game.start(program.isEmpty() ? QStringLiteral(PELMORA_EXECUTABLE) : program, {});
+    if (program.isEmpty())
+        pelmora::testing::StartRealGame(game, env);
+    else
+        pelmora::testing::StartRealGame(game, env, {}, program);
     QVERIFY(game.waitForStarted(5000));
 }
 

@@ -32,10 +32,14 @@ struct Rig {
     CallLog log;
     RecordingView view{log};
     RecordingMusic music{log};
+    // A game's life on a log of its own: the two ports' calls stay as the
+    // tests below state them.
+    CallLog lifeLog;
+    RecordingLife life{lifeLog};
     GameCore core;
 
     explicit Rig(std::unique_ptr<RandomSource> random, StoredFields stored = {})
-        : core(view, music, std::move(random))
+        : core(view, music, life, std::move(random))
     {
         core.RestoreStoredFields(stored);
     }
@@ -101,6 +105,9 @@ private slots:
     void pressesOffTheBoard_data();
     void pressesOffTheBoard();
     void longRandomPlayKeepsInvariants();
+    void gameLife_data();
+    void gameLife();
+    void finishIsToldBeforeTheCongratulation();
 };
 
 // ---------------------------------------------------------------- StartGame
@@ -614,6 +621,81 @@ void GameCoreTest::longRandomPlayKeepsInvariants()
     }
     qInfo("%d games completed", completed);
     QVERIFY2(completed >= 300, "random play should complete many games");
+}
+
+// ---------------------------------------------------------------- a game's life
+
+// Replays: commands on a board of three runs of colour (columns 1-2 black,
+// 3-5 blue, 6-10 yellow), and the life the rules report. "snake" clears the
+// whole board in chains of 20, 30 and 50 blocks: 37,350 points.
+void GameCoreTest::gameLife_data()
+{
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<Calls>("expected");
+
+    const QString finishedLine = "Finished(6,37350,50,100)";
+    QTest::newRow("dealt, then finished") << QStringList{"start", "snake"} << Calls{"Dealt(6)", finishedLine.toStdString()};
+    QTest::newRow("a deal over a game abandons it")
+        << QStringList{"start", "press 1 1", "press 1 2", "yes", "start"}
+        << Calls{"Dealt(6)", "Abandoned(6,30,2,2)", "Dealt(6)"};
+    QTest::newRow("a deal declined changes nothing") << QStringList{"start", "press 1 1", "start"} << Calls{"Dealt(6)"};
+    QTest::newRow("a colour change accepted: the old game at its count, then the new deal")
+        << QStringList{"start", "press 1 1", "yes", "mode 7"} << Calls{"Dealt(6)", "Abandoned(6,10,1,1)", "Dealt(7)"};
+    QTest::newRow("a colour change declined") << QStringList{"start", "mode 7"} << Calls{"Dealt(6)"};
+    QTest::newRow("a colour change with no game deals nothing") << QStringList{"mode 7"} << Calls{};
+    QTest::newRow("closing abandons the game in progress")
+        << QStringList{"start", "close", "close"} << Calls{"Dealt(6)", "Abandoned(6,0,0,0)"};
+    QTest::newRow("closing after the finish abandons nothing")
+        << QStringList{"start", "snake", "close"} << Calls{"Dealt(6)", finishedLine.toStdString()};
+    QTest::newRow("a deal after the finish asks nothing and abandons nothing")
+        << QStringList{"start", "snake", "start"} << Calls{"Dealt(6)", finishedLine.toStdString(), "Dealt(6)"};
+    QTest::newRow("no deal, no game") << QStringList{"press 1 1", "close"} << Calls{};
+}
+
+void GameCoreTest::gameLife()
+{
+    QFETCH(QStringList, commands);
+    QFETCH(Calls, expected);
+
+    Rig rig(std::make_unique<ScriptedRandom>(ColumnsOf({0, 0, 1, 1, 1, 2, 2, 2, 2, 2}), 6), {6, 0, false});
+    for (const QString& command : commands) {
+        const QStringList words = command.split(' ');
+        if (words[0] == "start")
+            rig.core.StartGame();
+        else if (words[0] == "yes")
+            rig.view.answers.push_back(true);
+        else if (words[0] == "mode")
+            rig.core.SetColorCount(words[1].toInt());
+        else if (words[0] == "press")
+            rig.Press(words[1].toInt(), words[2].toInt());
+        else if (words[0] == "snake")
+            rig.PressAll(Snake());
+        else if (words[0] == "close")
+            rig.core.AbandonGame();
+        else
+            QFAIL(qPrintable("unknown command " + command));
+    }
+    QCOMPARE(rig.lifeLog.calls, expected);
+}
+
+// A finished game counts before the congratulation opens (the program may
+// be ended while it is up), after the last block is shown.
+void GameCoreTest::finishIsToldBeforeTheCongratulation()
+{
+    CallLog log;
+    RecordingView view(log);
+    RecordingMusic music(log);
+    RecordingLife life(log);
+    GameCore core(view, music, life, OneColour());
+    core.RestoreStoredFields({6, 0, false});
+    core.StartGame();
+    for (auto [column, row] : Snake())
+        core.PressBlock(column, row);
+    const Calls tail{"BlankCell(10,1)", "Finished(6,100450,100,100)", "ShowInfo", "ShowHiScore(100450)",
+                     "StopAndRewind"};
+    QVERIFY(log.calls.size() >= tail.size());
+    QCOMPARE(Calls(log.calls.end() - tail.size(), log.calls.end()), tail);
+    QCOMPARE(log.calls[100], std::string("Dealt(6)")); // after the hundred tiles of the deal
 }
 
 QTEST_APPLESS_MAIN(GameCoreTest)

@@ -9,6 +9,7 @@
 // Run inside atspi_session.sh.
 
 #include "XDriver.h"
+#include "PrivateHome.h"
 
 #include <QFile>
 #include <QProcess>
@@ -124,10 +125,7 @@ void OrcaTest::initTestCase()
     QVERIFY(wmConfig.open(QIODevice::WriteOnly));
     wmConfig.write("# i3 config file (v4)\nfont pango:monospace 8\ndefault_border none\n");
     wmConfig.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home_.path());
-    env.insert("XDG_CONFIG_HOME", home_.path() + "/config");
-    env.insert("XDG_DATA_HOME", home_.path() + "/data");
+    QProcessEnvironment env = pelmora::testing::PrivateHome(home_.path());
     // No speech server here: Orca would wait on starting one; it still logs
     // every line it would speak.
     env.insert("SPEECHD_CMD", "/bin/false");
@@ -141,8 +139,7 @@ void OrcaTest::initTestCase()
     QTest::qWait(500);
     QProcessEnvironment gameEnv = env;
     gameEnv.insert("QT_QPA_PLATFORM", "xcb");
-    game_.setProcessEnvironment(gameEnv);
-    game_.start(PELMORA_EXECUTABLE, {});
+    pelmora::testing::StartRealGame(game_, gameEnv);
     QVERIFY(game_.waitForStarted(5000));
     QVERIFY(x_.FindWindow("Pelmora", 15000));
     const QString log = home_.path() + "/orca.debug";

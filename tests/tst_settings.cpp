@@ -2,7 +2,6 @@
 
 #include "FileHelpers.h"
 #include "SafeFile.h"
-#include "SaveQueue.h"
 #include "Settings.h"
 
 #include <QDir>
@@ -22,6 +21,7 @@
 
 using namespace pelmora;
 using namespace pelmora::settings;
+using namespace pelmora::storage;
 using namespace pelmora::testing;
 
 Q_DECLARE_METATYPE(StoredFields)
@@ -509,10 +509,10 @@ void SettingsTest::leftoversOfKilledSavesAreRemoved()
 
 void SettingsTest::saveQueueSavesTheLatestInOrder()
 {
-    SaveQueue queue;
+    SettingsWriter queue;
     // A burst of changes: the last one is what ends up on disk.
     for (int mode : {7, 6, 7})
-        queue.Submit({mode, 10 * mode, mode == 7}, ViewOptions{});
+        queue.Submit({{mode, 10 * mode, mode == 7}, ViewOptions{}});
     QVERIFY(queue.Flush(std::chrono::seconds(5)));
     QCOMPARE(LoadSettings(), (StoredFields{7, 70, true}));
     // With the lock held elsewhere, Submit returns at once and the save
@@ -520,7 +520,7 @@ void SettingsTest::saveQueueSavesTheLatestInOrder()
     const safefile::FileLock other(SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
     QElapsedTimer clock;
     clock.start();
-    queue.Submit({6, 80, false}, ViewOptions{true, WindowShape::Maximized}, std::chrono::milliseconds(300));
+    queue.Submit({{6, 80, false}, ViewOptions{true, WindowShape::Maximized}, std::chrono::milliseconds(300)});
     QVERIFY(clock.elapsed() < 50);
     QVERIFY(!queue.Flush(std::chrono::milliseconds(50)));
     QVERIFY(queue.Flush(std::chrono::seconds(5)));

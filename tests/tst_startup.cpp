@@ -277,8 +277,8 @@ void StartupTest::aHeldLockNeverStopsTheWindow()
     WindowRig rig(OneColour());
     {
         // Another program holds the lock and never lets it go.
-        const settings::safefile::FileLock other(settings::SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
-        QCOMPARE(other.state(), settings::safefile::FileLock::State::Held);
+        const storage::safefile::FileLock other(settings::SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
+        QCOMPARE(other.state(), storage::safefile::FileLock::State::Held);
         QElapsedTimer clock;
         clock.start();
         rig.Action("Mode7")->trigger();

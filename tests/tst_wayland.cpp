@@ -9,6 +9,7 @@
 
 #include "PlatformChoice.h"
 #include "PrivateWeston.h"
+#include "PrivateHome.h"
 #include "Settings.h"
 #include "WindowFixture.h"
 #include "XDriver.h"
@@ -31,14 +32,13 @@ PrivateWeston* compositor = nullptr;
 // X11 (Xwayland) only when display is given.
 QProcessEnvironment SessionEnvironment(const PrivateWeston& weston, const QString& config, const QString& display = {})
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = testing::PrivateHome(config);
     env.insert("XDG_RUNTIME_DIR", weston.runtimeDir());
     env.insert("WAYLAND_DISPLAY", weston.socket());
     env.remove("QT_QPA_PLATFORM");
     env.remove("DISPLAY");
     if (!display.isEmpty())
         env.insert("DISPLAY", display);
-    env.insert("XDG_CONFIG_HOME", config);
     return env;
 }
 
@@ -141,9 +141,8 @@ void WaylandTest::nativelyTheRealProgramRunsAndSaves()
     ini.write("[Pelmora]\nGameMode=6\nWindow=FullScreen\n");
     ini.close();
     QProcess game;
-    game.setProcessEnvironment(SessionEnvironment(*compositor, config.path()));
     game.setProcessChannelMode(QProcess::ForwardedChannels);
-    game.start(PELMORA_EXECUTABLE, {});
+    testing::StartRealGame(game, SessionEnvironment(*compositor, config.path()));
     QVERIFY(game.waitForStarted(5000));
     QTest::qWait(1500);
     QCOMPARE(game.state(), QProcess::Running);
@@ -156,9 +155,8 @@ void WaylandTest::throughXwaylandMaximisedItFillsTheSpace()
     QVERIFY(weston.Start(/*xwayland=*/true));
     QTemporaryDir config;
     QProcess game;
-    game.setProcessEnvironment(SessionEnvironment(weston, config.path(), weston.xDisplay()));
     game.setProcessChannelMode(QProcess::ForwardedChannels);
-    game.start(PELMORA_EXECUTABLE, {});
+    testing::StartRealGame(game, SessionEnvironment(weston, config.path(), weston.xDisplay()));
     QVERIFY(game.waitForStarted(5000));
 
     // The window is an X11 window on Xwayland.
@@ -184,8 +182,7 @@ void WaylandTest::withNeitherItSaysWhatToInstall()
     QProcess game;
     QProcessEnvironment env = SessionEnvironment(*compositor, config.path());
     env.insert("QT_QPA_PLATFORM_PLUGIN_PATH", noPlugins.path());
-    game.setProcessEnvironment(env);
-    game.start(PELMORA_EXECUTABLE, {});
+    testing::StartRealGame(game, env);
     QVERIFY(game.waitForFinished(10000));
     QCOMPARE(game.exitStatus(), QProcess::NormalExit); // no abort
     QCOMPARE(game.exitCode(), 1);

@@ -5,6 +5,7 @@
 
 #include "FontChoice.h"
 #include "NullPorts.h"
+#include "PrivateHome.h"
 #include "TarvikFrm.h"
 #include "WindowTexts.h"
 
@@ -19,10 +20,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
-    // Settings of its own, thrown away afterwards: never the player's, and
-    // never a stored option that changes the picture.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    // A home of its own, thrown away afterwards: never the player's settings
+    // or records, and never a stored option that changes the picture.
+    pelmora::testing::ScopedPrivateHome home;
     QApplication app(argc, argv);
     QFont ui;
     ui.setFamily(pelmora::FirstInstalledFamily(pelmora::wtexts::UiFonts));
@@ -31,7 +31,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
         return 2;
     }
-    pelmora::bench::NullMusic music;
+    pelmora::testing::NullMusic music;
     pelmora::TarvikFrm window(music, nullptr, std::make_unique<pelmora::SeededRandom>(2026));
     window.show();
     // Drawn at the screen's device pixel ratio, which the window knows once

@@ -14,6 +14,14 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 
+# The tests run from a home made for this run, which they must leave as it
+# is: every file in it counts in the suite's home check (home_after).
+given_home=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-given-home.XXXXXX")
+trap 'rm -rf "$given_home"' EXIT
+touch "$given_home/.pelmora-test-home"
+export HOME=$given_home
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
+
 echo "== tests, sanitizer build"
 ctest --test-dir build-asan --output-on-failure --parallel 2
 echo "== tests, normal build"

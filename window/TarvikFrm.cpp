@@ -8,8 +8,6 @@
 #include "MessageBox.h"
 #include "OwnLook.h"
 #include "PictureSurface.h"
-#include "RecordsQueue.h"
-#include "SaveQueue.h"
 #include "Settings.h"
 #include "Twips.h"
 #include "TwipsLabel.h"
@@ -35,8 +33,7 @@ constexpr auto HiScoreSaveWait = settings::PlayLockWait + std::chrono::seconds(2
 
 TarvikFrm::TarvikFrm(MusicPlayer& music, WindowHook* hook, std::unique_ptr<RandomSource> random, QWidget* parent)
     : QMainWindow(parent),
-      music_(music), hook_(hook), core_(*this, music, std::move(random)),
-      saves_(std::make_unique<settings::SaveQueue>()), records_(std::make_unique<records::RecordsQueue>())
+      music_(music), hook_(hook), core_(*this, music, *this, std::move(random))
 {
     setObjectName(QStringLiteral("TarvikFrm"));
     FixedSizeWindows::Install();
@@ -190,17 +187,11 @@ void TarvikFrm::Form_QueryUnload()
     if (hook_)
         hook_->UnhookWindow(this);
     // On disk before the program can end, within the close's bound.
-    saves_->Submit(core_.GetStoredFields(), CurrentView(), settings::CloseLockWait);
-    if (gameOpen_) {
-        records::Change abandoned;
-        abandoned.colorCount = gameColorCount_;
-        abandoned.abandoned = 1;
-        records_->Submit(abandoned);
-        gameOpen_ = false;
-    }
-    FlushSaves(settings::CloseLockWait + std::chrono::seconds(1));
+    saves_.Submit({core_.GetStoredFields(), CurrentView(), settings::CloseLockWait});
     if (core_.GetBgmOn() && core_.IsPlaying())
         music_.Stop();
+    core_.AbandonGame();
+    FlushSaves(settings::CloseLockWait + std::chrono::seconds(1));
     music_.Close();
 }
 
@@ -271,7 +262,7 @@ void TarvikFrm::StoreChangedFields()
     const settings::ViewOptions view = CurrentView();
     if ((fields == storedFields_ && view == storedView_) || shutdownDone_)
         return;
-    saves_->Submit(fields, view);
+    saves_.Submit({fields, view});
     storedFields_ = fields;
     storedView_ = view;
 }
@@ -281,12 +272,11 @@ void TarvikFrm::StoreChangedFields()
 // program while the box is up can lose it.
 void TarvikFrm::StorePendingBest()
 {
-    RecordIfFinished();
     if (shutdownDone_ || core_.GetScore() <= core_.GetHiScore())
         return;
     StoredFields fields = core_.GetStoredFields();
     fields.hiScore = core_.GetScore();
-    saves_->Submit(fields, CurrentView());
+    saves_.Submit({fields, CurrentView()});
     FlushSaves(HiScoreSaveWait);
     storedFields_ = fields;
     storedView_ = CurrentView();
@@ -298,50 +288,18 @@ bool TarvikFrm::FlushSaves(std::chrono::milliseconds bound)
 {
     // One bound for both: they save side by side.
     const auto deadline = std::chrono::steady_clock::now() + bound;
-    const bool saved = saves_->Flush(bound);
+    const bool saved = saves_.Flush(bound);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return records_->Flush(std::max(left, std::chrono::milliseconds(0))) && saved;
+    return recorder_.Flush(std::max(left, std::chrono::milliseconds(0))) && saved;
 }
 
-// A deal starts a game for the records; one dealt over an open game
-// abandons that one.
-void TarvikFrm::NoteDeal(bool abandoned, int abandonedColorCount)
+// The rules' word on a game's life: kept in the records, and a deal said.
+void TarvikFrm::GameDealt(int colorCount)
 {
-    if (abandoned && gameOpen_) {
-        records::Change change;
-        change.colorCount = abandonedColorCount;
-        change.abandoned = 1;
-        records_->Submit(change);
-    }
-    records::Change started;
-    started.colorCount = core_.GetColorCount();
-    started.started = 1;
-    records_->Submit(started);
-    gameOpen_ = true;
-    gameColorCount_ = core_.GetColorCount();
-    longestChain_ = 0;
-    lastFinished_.reset();
-    Speak(wtexts::SpokenDeal.arg(core_.GetColorCount()));
+    recorder_.GameDealt(colorCount);
+    Speak(wtexts::SpokenDeal.arg(colorCount));
 }
-
-// The hundredth block ends the game: it is recorded, before any box opens.
-void TarvikFrm::RecordIfFinished()
-{
-    if (!gameOpen_ || core_.GetClearedCount() != rules::BlocksPerGame)
-        return;
-    records::Game game;
-    game.finishedAt = QDateTime::currentDateTime();
-    game.finishedAt.setTime(QTime(game.finishedAt.time().hour(), game.finishedAt.time().minute(),
-                                  game.finishedAt.time().second()));
-    game.score = core_.GetScore();
-    game.longestChain = longestChain_;
-    records::Change finished;
-    finished.colorCount = gameColorCount_;
-    finished.finished = game;
-    records_->Submit(finished);
-    gameOpen_ = false;
-    lastFinished_ = std::make_unique<records::Game>(game);
-    lastFinishedColorCount_ = gameColorCount_;
-}
+void TarvikFrm::GameFinished(const GameSummary& game) { recorder_.GameFinished(game); }
+void TarvikFrm::GameAbandoned(const GameSummary& game) { recorder_.GameAbandoned(game); }
 
 } // namespace pelmora

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "GameCore.h"
+#include "GameLife.h"
+#include "GameRecorder.h"
 #include "GameView.h"
 #include "MusicPlayer.h"
 #include "Settings.h"
@@ -26,18 +28,11 @@ class BrickWallArea;
 class PictureSurface;
 class TwipsLabel;
 class WindowHook;
-namespace settings {
-class SaveQueue;
-}
-namespace records {
-class RecordsQueue;
-struct Game;
-}
-
 // The game's one window: the board on the left, score, high score and chain
 // on the right, over a brick wall, with the menu bar. It owns the GameCore
-// and carries out its GameView port.
-class TarvikFrm : public QMainWindow, public GameView {
+// and carries out its GameView port; the games' life the rules report it
+// hands to the records and says to a screen reader.
+class TarvikFrm : public QMainWindow, public GameView, private GameLife {
     Q_OBJECT
 
 public:
@@ -62,6 +57,11 @@ public:
     void ShowInfo(const std::string& prompt) override;
     void ShowModeChecks(int colorCount) override;
     void ShowMusicCheck(bool on) override;
+
+    // GameLife.
+    void GameDealt(int colorCount) override;
+    void GameFinished(const GameSummary& game) override;
+    void GameAbandoned(const GameSummary& game) override;
 
     // Event handlers.
     void GamePic_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
@@ -137,10 +137,7 @@ private:
     int ShowBox(const QString& prompt, const QString& title, int style);
     void StoreChangedFields();
     void StorePendingBest();
-    // The records' side of a command: a deal, an abandoned game, a finish.
-    void NoteDeal(bool abandoned, int abandonedColorCount);
     void ChangeColorCount(int colorCount);
-    void RecordIfFinished();
     void ShowCursor();
     void PlaceCursor();
     // Saying what happened: the press about to be made, and its outcome
@@ -159,6 +156,7 @@ private:
 
     MusicPlayer& music_;
     WindowHook* hook_;
+    records::GameRecorder recorder_; // before the rules, which report to it
     GameCore core_;
 
     BrickWallArea* drawingArea_ = nullptr;
@@ -173,17 +171,7 @@ private:
     TwipsLabel* ChainLbl = nullptr;
     PictureSurface* PicSur = nullptr;
     QTimer MessageTimer{this};
-    std::unique_ptr<settings::SaveQueue> saves_;
-    std::unique_ptr<records::RecordsQueue> records_;
-    // The game dealt and neither finished nor abandoned yet, its colour
-    // count and longest chain so far; the last game finished, until the
-    // next deal (the records box marks it).
-    bool gameOpen_ = false;
-    int gameColorCount_ = 6;
-    int longestChain_ = 0;
-    std::unique_ptr<records::Game> lastFinished_;
-    int lastFinishedColorCount_ = 6;
-    bool lastAnswerYes_ = false; // of the rules' last question
+    settings::SettingsWriter saves_;
     StoredFields storedFields_; // as last handed to saves_
     settings::ViewOptions storedView_;
 

@@ -32,19 +32,14 @@ void TarvikFrm::GamePic_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, double
 {
     if (CommandsHeld())
         return;
-    // The press lands in the cell drawn under it, whatever the scale: the
-    // rules get that cell's middle, in the board's own 30-pixel cells. Off
-    // the board, the position as it is, which the rules ignore.
+    // The press lands in the cell drawn under it, whatever the scale; off
+    // the board it clears nothing.
     const twips::Scale s = geometry_.Scale();
     const QPoint cell = CellAt(QPointF(x / s.x, y / s.y));
-    const double half = artwork::TileSize / 2.0;
     NotePress(cell.x(), cell.y());
     if (cell.x() > 0 && cell.y() > 0)
-        core_.PressCell((cell.x() - 1) * artwork::TileSize + half, (cell.y() - 1) * artwork::TileSize + half);
-    else
-        core_.PressCell(x / s.x / geometry_.Factor(), y / s.y / geometry_.Factor());
+        core_.PressBlock(cell.x(), cell.y());
     SpeakPress();
-    RecordIfFinished();
     StoreChangedFields(); // the hundredth block may have set a high score
 }
 
@@ -183,7 +178,6 @@ void TarvikFrm::ShowHiScore(int hiScore)
 }
 void TarvikFrm::ShowChainLength(int length)
 {
-    longestChain_ = std::max(longestChain_, length);
     ChainLbl->setText(QString::number(length));
     NameBox(ChainLbl, wtexts::ChainCaption);
 }

@@ -6,7 +6,6 @@
 #include "MessageBox.h"
 #include "Records.h"
 #include "RecordsBox.h"
-#include "RecordsQueue.h"
 #include "Settings.h"
 #include "WindowTexts.h"
 
@@ -93,9 +92,8 @@ void TarvikFrm::FullScreen_Click()
 
 bool TarvikFrm::AskYesNo(const std::string& prompt)
 {
-    lastAnswerYes_ = ShowBox(QString::fromStdString(prompt), wtexts::Caption, MessageBox::Question + MessageBox::YesNo)
+    return ShowBox(QString::fromStdString(prompt), wtexts::Caption, MessageBox::Question + MessageBox::YesNo)
         == MessageBox::Yes;
-    return lastAnswerYes_;
 }
 
 void TarvikFrm::ShowInfo(const std::string& prompt)
@@ -123,13 +121,7 @@ void TarvikFrm::GameStart_Click()
 {
     if (CommandsHeld())
         return;
-    // The rules deal unless a game is on and the player keeps it.
-    const bool playing = core_.IsPlaying();
-    const int colorCount = core_.GetColorCount();
-    lastAnswerYes_ = false;
     core_.StartGame();
-    if (!playing || lastAnswerYes_)
-        NoteDeal(playing, colorCount);
     StoreChangedFields();
 }
 void TarvikFrm::Mode6_Click() { ChangeColorCount(6); }
@@ -138,13 +130,7 @@ void TarvikFrm::ChangeColorCount(int colorCount)
 {
     if (CommandsHeld())
         return;
-    // A change during a game, once the player agrees, deals a new one.
-    const bool playing = core_.IsPlaying();
-    const int before = core_.GetColorCount();
-    lastAnswerYes_ = false;
     core_.SetColorCount(colorCount);
-    if (playing && lastAnswerYes_)
-        NoteDeal(true, before);
     StoreChangedFields();
 }
 void TarvikFrm::BGMMenu_Click()
@@ -172,11 +158,10 @@ void TarvikFrm::Records_Click()
         return;
     // Read when asked for, never at start-up; what this copy has just
     // added is on disk first (bounded).
-    records_->Flush(settings::PlayLockWait + std::chrono::seconds(1));
+    recorder_.Flush(settings::PlayLockWait + std::chrono::seconds(1));
     records::Records shown;
     const records::LoadResult how = records::Load(&shown);
-    const std::optional<records::Game> newest = lastFinished_ ? std::optional(*lastFinished_) : std::nullopt;
-    auto* box = new RecordsBox(shown, how, newest, lastFinishedColorCount_, this);
+    auto* box = new RecordsBox(shown, how, recorder_.LastFinished(), recorder_.LastFinishedColorCount(), this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

@@ -1,5 +1,6 @@
 #include "SafeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -16,7 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace pelmora::settings::safefile {
+namespace pelmora::storage::safefile {
 
 namespace {
 
@@ -172,6 +173,33 @@ MergeResult ReplaceMerged(const QString& path, qsizetype maxBytes, bool lockHeld
     return MergeResult::Failed;
 }
 
+MergeResult SaveUnderLock(const QString& path, qsizetype maxBytes, std::chrono::milliseconds lockWait,
+                          SaveReports& reports,
+                          const std::function<Merged(ReadResult read, QByteArray& bytes)>& merge)
+{
+    const auto failed = [&] {
+        const QByteArray said = QByteArray(reports.what) + " could not be saved to";
+        ReportOnce(&reports.failed, said.constData(), path);
+        return MergeResult::Failed;
+    };
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return failed();
+    // The lock QSettings takes for a file, so that other programs sharing
+    // it through QSettings wait for us and we for them.
+    const QString lockPath = path + QLatin1String(".lock");
+    const FileLock lock(lockPath, lockWait);
+    if (lock.state() == FileLock::State::Busy) {
+        const QByteArray said = "saving " + QByteArray(reports.what)
+            + " without the lock, which another program held too long:";
+        ReportOnce(&reports.lock, said.constData(), lockPath);
+    } else if (lock.state() == FileLock::State::Unusable) {
+        const QByteArray said = "saving " + QByteArray(reports.what) + " without a lock, as none can be taken at";
+        ReportOnce(&reports.lock, said.constData(), lockPath);
+    }
+    const MergeResult result = ReplaceMerged(path, maxBytes, lock.state() == FileLock::State::Held, merge);
+    return result == MergeResult::Failed ? failed() : result;
+}
+
 void ReportOnce(bool* reported, const char* what, const QString& path)
 {
     if (*reported)
@@ -282,4 +310,4 @@ FileLock::~FileLock()
     ::close(fd_);
 }
 
-} // namespace pelmora::settings::safefile
+} // namespace pelmora::storage::safefile

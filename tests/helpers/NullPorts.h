@@ -1,9 +1,10 @@
 #pragma once
 
+#include "GameLife.h"
 #include "GameView.h"
 #include "MusicPlayer.h"
 
-namespace pelmora::bench {
+namespace pelmora::testing {
 
 // Ports that do nothing, so a benchmark measures the rules alone.
 class NullView : public GameView {
@@ -21,6 +22,13 @@ public:
     void ShowMusicCheck(bool) override {}
 };
 
+class NullLife : public GameLife {
+public:
+    void GameDealt(int) override {}
+    void GameFinished(const GameSummary&) override {}
+    void GameAbandoned(const GameSummary&) override {}
+};
+
 class NullMusic : public MusicPlayer {
 public:
     void Open(const std::string&) override {}
@@ -30,4 +38,4 @@ public:
     void Close() override {}
 };
 
-} // namespace pelmora::bench
+} // namespace pelmora::testing

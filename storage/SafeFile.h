@@ -11,7 +11,7 @@
 // File operations that never wait on what is found in a file's place: a
 // FIFO, a device or a directory is never opened for reading in a way that
 // can block, and a file is only ever replaced whole.
-namespace pelmora::settings::safefile {
+namespace pelmora::storage::safefile {
 
 enum class ReadResult {
     Read,       // a regular file; its bytes are in *bytes
@@ -66,6 +66,24 @@ enum class MergeResult { Replaced, Kept, Failed };
 MergeResult ReplaceMerged(const QString& path, qsizetype maxBytes, bool lockHeld,
                           const std::function<Merged(ReadResult read, QByteArray& bytes)>& merge);
 
+// What one kind of stored file says of its saves' trouble on stderr, once
+// each: what the file is ("the settings"), and whether each was said.
+struct SaveReports {
+    const char* what;
+    bool failed = false;
+    bool lock = false;
+};
+
+// Saves the file at path as every stored file is saved: its folder made,
+// the lock beside it (path + ".lock") waited for at most lockWait, then
+// ReplaceMerged. A lock not had in time does not cost the save: the file is
+// still replaced whole, merged with what it holds just before, and only if
+// nobody replaced it meanwhile. Failures and a save without the lock are
+// said once (reports).
+MergeResult SaveUnderLock(const QString& path, qsizetype maxBytes, std::chrono::milliseconds lockWait,
+                          SaveReports& reports,
+                          const std::function<Merged(ReadResult read, QByteArray& bytes)>& merge);
+
 // Says "pelmora: WHAT PATH" on stderr, the first time only (*reported).
 void ReportOnce(bool* reported, const char* what, const QString& path);
 
@@ -104,4 +122,4 @@ private:
     State state_ = State::Busy;
 };
 
-} // namespace pelmora::settings::safefile
+} // namespace pelmora::storage::safefile

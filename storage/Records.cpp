@@ -176,10 +176,10 @@ LoadResult Load(Records* records)
 {
     QByteArray text;
     *records = Records{};
-    const auto read = settings::safefile::ReadRegular(RecordsFilePath(), MaxFileBytes, &text);
-    if (read == settings::safefile::ReadResult::Absent)
+    const auto read = storage::safefile::ReadRegular(RecordsFilePath(), MaxFileBytes, &text);
+    if (read == storage::safefile::ReadResult::Absent)
         return LoadResult::Loaded;
-    if (read != settings::safefile::ReadResult::Read)
+    if (read != storage::safefile::ReadResult::Read)
         return LoadResult::Unreadable;
     switch (Parse(text, records)) {
     case ReadResult::Read:
@@ -196,20 +196,10 @@ LoadResult Load(Records* records)
 
 SaveResult Save(const std::vector<Change>& changes)
 {
-    namespace safefile = settings::safefile;
-    static bool failureReported = false, lockReported = false, keptReported = false;
+    namespace safefile = storage::safefile;
+    static safefile::SaveReports reports{"the records"};
+    static bool keptReported = false;
     const QString path = RecordsFilePath();
-    const auto failed = [&] {
-        safefile::ReportOnce(&failureReported, "the records could not be saved to", path);
-        return SaveResult::Failed;
-    };
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return failed();
-    // The same lock policy as the settings: wait a bound, then go ahead;
-    // a replace only lands on the file as it was read.
-    const safefile::FileLock lock(path + QLatin1String(".lock"), settings::PlayLockWait);
-    if (lock.state() != safefile::FileLock::State::Held)
-        safefile::ReportOnce(&lockReported, "saving the records without their lock:", path + QLatin1String(".lock"));
     bool newer = false;
     using safefile::Merged;
     const auto merge = [&](safefile::ReadResult read, QByteArray& text) -> Merged {
@@ -248,8 +238,7 @@ SaveResult Save(const std::vector<Change>& changes)
             Apply(records, change);
         return {Merged::Write, Format(records)};
     };
-    const bool lockHeld = lock.state() == safefile::FileLock::State::Held;
-    switch (safefile::ReplaceMerged(path, MaxFileBytes, lockHeld, merge)) {
+    switch (safefile::SaveUnderLock(path, MaxFileBytes, settings::PlayLockWait, reports, merge)) {
     case safefile::MergeResult::Replaced:
         return SaveResult::Saved;
     case safefile::MergeResult::Kept:
@@ -257,7 +246,7 @@ SaveResult Save(const std::vector<Change>& changes)
     case safefile::MergeResult::Failed:
         break;
     }
-    return failed();
+    return SaveResult::Failed;
 }
 
 } // namespace pelmora::records

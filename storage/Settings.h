@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundWriter.h"
 #include "StoredFields.h"
 
 #include <QString>
@@ -72,6 +73,20 @@ enum class SaveResult {
 // alone.
 SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait = CloseLockWait,
                         std::optional<ViewOptions> view = std::nullopt);
+
+// One save of the values, as the window hands it to its writer.
+struct SaveJob {
+    StoredFields fields;
+    ViewOptions view;
+    std::chrono::milliseconds lockWait = PlayLockWait;
+};
+
+// Saves the values off the window's thread: only the latest still waiting
+// is saved. Its end waits at most CloseLockWait and a little more.
+class SettingsWriter : public storage::BackgroundWriter<SaveJob> {
+public:
+    SettingsWriter();
+};
 
 // The marks option: "True" on, anything else (or nothing) off.
 bool LoadSymbols();

@@ -201,7 +201,7 @@ StoredFields LoadSettings(ViewOptions* view)
 {
     QByteArray text;
     // A file larger than the limit is read as far as the limit.
-    safefile::ReadRegular(SettingsFilePath(), MaxFileBytes, &text);
+    storage::safefile::ReadRegular(SettingsFilePath(), MaxFileBytes, &text);
     const Reading reading = Read(text);
     if (view)
         *view = reading.values.view;
@@ -217,30 +217,10 @@ bool LoadSymbols()
 
 SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait, std::optional<ViewOptions> view)
 {
-    static bool failureReported = false;
-    static bool lockReported = false;
+    namespace safefile = storage::safefile;
+    static safefile::SaveReports reports{"the settings"};
     static bool keptReported = false;
     const QString path = SettingsFilePath();
-    const auto failed = [&] {
-        safefile::ReportOnce(&failureReported, "the settings could not be saved to", path);
-        return SaveResult::Failed;
-    };
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return failed();
-
-    // The lock QSettings takes for the same file, so that other programs
-    // sharing it through QSettings wait for us and we for them. One that
-    // cannot be had in time (a copy stalled while saving, a program that
-    // never lets go) does not cost the save: the file is still replaced
-    // whole, merged with what it holds just before, and replaced only if
-    // nobody replaced it meanwhile.
-    const safefile::FileLock lock(path + QLatin1String(".lock"), lockWait);
-    if (lock.state() == safefile::FileLock::State::Busy)
-        safefile::ReportOnce(&lockReported, "saving without the lock, which another program held too long:",
-                   path + QLatin1String(".lock"));
-    if (lock.state() == safefile::FileLock::State::Unusable)
-        safefile::ReportOnce(&lockReported, "saving without a lock, as none can be taken at", path + QLatin1String(".lock"));
-
     using safefile::Merged;
     const auto merge = [&](safefile::ReadResult read, QByteArray& text) -> Merged {
         QByteArray prefix;
@@ -304,16 +284,23 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
             return {Merged::Keep, {}}; // already on disk as it is
         return {Merged::Write, std::move(updated)};
     };
-    const bool lockHeld = lock.state() == safefile::FileLock::State::Held;
-    switch (safefile::ReplaceMerged(path, MaxFileBytes, lockHeld, merge)) {
+    switch (safefile::SaveUnderLock(path, MaxFileBytes, lockWait, reports, merge)) {
     case safefile::MergeResult::Replaced:
-        return SaveResult::Saved;
     case safefile::MergeResult::Kept:
         return SaveResult::Saved;
     case safefile::MergeResult::Failed:
         break;
     }
-    return failed();
+    return SaveResult::Failed;
+}
+
+SettingsWriter::SettingsWriter()
+    : BackgroundWriter(storage::Waiting::LatestWins, CloseLockWait + std::chrono::seconds(1),
+                       [](const std::vector<SaveJob>& jobs) {
+                           const SaveJob& job = jobs.back();
+                           SaveSettings(job.fields, job.lockWait, job.view);
+                       })
+{
 }
 
 } // namespace pelmora::settings

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "BackgroundWriter.h"
+#include "GameLife.h"
+#include "Records.h"
+
+#include <chrono>
+#include <optional>
+
+namespace pelmora::records {
+
+// Keeps the records of the games the rules report: each deal, finish and
+// abandoned game becomes a change to the records file, saved off the
+// window's thread in order, every one of them.
+class GameRecorder : public GameLife {
+public:
+    GameRecorder();
+
+    void GameDealt(int colorCount) override;
+    void GameFinished(const GameSummary& game) override;
+    void GameAbandoned(const GameSummary& game) override;
+
+    // The game finished last, until the next deal (the records box marks
+    // it), and its colour count.
+    const std::optional<Game>& LastFinished() const { return lastFinished_; }
+    int LastFinishedColorCount() const { return lastFinishedColorCount_; }
+
+    // Waits, at most bound, until every change so far is saved (or has
+    // failed). False when the bound ran out first.
+    bool Flush(std::chrono::milliseconds bound) { return writer_.Flush(bound); }
+
+private:
+    storage::BackgroundWriter<Change> writer_;
+    std::optional<Game> lastFinished_;
+    int lastFinishedColorCount_ = 6;
+};
+
+} // namespace pelmora::records
