@@ -37,8 +37,9 @@ test_packages=(
     orca
     # packaging and the install and package tests
     dpkg-dev debhelper lintian git strace man-db
-    # fuzzing: clang with libFuzzer
-    clang-14 libclang-rt-14-dev
+    # fuzzing: clang with libFuzzer, the release's own version (14 on
+    # Debian 12, 19 on Debian 13)
+    clang libclang-rt-dev
 )
 
 case "${1:-test}" in
