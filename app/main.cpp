@@ -15,7 +15,9 @@
 
 #include <QApplication>
 
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -28,7 +30,9 @@ int main(int argc, char** argv)
     // theirs once the music is switched off stays resident for good
     // (malloc_trim gives back only the main heap's top; measured: about
     // 350 KB). Set before any thread starts.
+#ifdef __GLIBC__
     mallopt(M_ARENA_MAX, 1);
+#endif
     if (const int exitCode = pelmora::HandleCommandLine(argc, argv); exitCode >= 0)
         return exitCode;
     pelmora::ChoosePlatform();

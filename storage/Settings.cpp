@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace pelmora::settings {
@@ -101,11 +102,14 @@ constexpr ShapeName ShapeNames[] = {
 
 // The stored values' one table: each key's name, how its text is read
 // into the values (false when the text is malformed; the value then keeps
-// its default) and how it is written. Written in this order.
+// its default) and how it is written. Written in this order. A display
+// option (away set) is written only once it has been away from its default
+// (see SaveSettings).
 struct Key {
     const char* name;
     bool (*read)(const QString& text, Values* values);
     QByteArray (*write)(const Values& values);
+    bool (*away)(const Values& values) = nullptr;
 };
 
 const Key Keys[] = {
@@ -137,7 +141,8 @@ const Key Keys[] = {
          v->view.symbols = text.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
          return true;
      },
-     [](const Values& v) { return QByteArray(v.view.symbols ? "True" : "False"); }},
+     [](const Values& v) { return QByteArray(v.view.symbols ? "True" : "False"); },
+     [](const Values& v) { return v.view.symbols; }},
     // Likewise a text that names no shape means the window's own size.
     {WindowKey,
      [](const QString& text, Values* v) {
@@ -152,36 +157,27 @@ const Key Keys[] = {
              if (shape.shape == v.view.window)
                  return QByteArray(shape.name);
          return QByteArray(ShapeNames[0].name);
-     }},
+     },
+     [](const Values& v) { return v.view.window != WindowShape::Normal; }},
 };
-
-// The display's keys, written only once they have been away from their
-// defaults (see SaveSettings).
-bool IsViewKey(const char* name) { return name == SymbolsKey || name == WindowKey; }
+constexpr std::size_t KeyCount = std::size(Keys);
 
 struct Reading {
     Values values;
     bool malformed = false; // one of our keys holds text that is no value
-    bool hasSymbols = false;
-    bool hasWindow = false;
-    bool hasHiScore = false;
+    std::array<bool, KeyCount> found{}; // per key of the table
 };
 
 Reading Read(const QByteArray& text)
 {
     Reading r;
-    for (const Key& key : Keys) {
+    for (std::size_t i = 0; i < KeyCount; ++i) {
         QString value;
-        if (!FindValue(text, key.name, &value))
+        if (!FindValue(text, Keys[i].name, &value))
             continue;
-        if (!key.read(value, &r.values))
+        if (!Keys[i].read(value, &r.values))
             r.malformed = true;
-        if (key.name == SymbolsKey)
-            r.hasSymbols = true;
-        if (key.name == WindowKey)
-            r.hasWindow = true;
-        if (key.name == HiScoreKey)
-            r.hasHiScore = true;
+        r.found[i] = true;
     }
     return r;
 }
@@ -193,9 +189,6 @@ QString SettingsFilePath()
     return ConfigFolder() + '/' + QLatin1String(Application) + QLatin1String(".ini");
 }
 
-int ParseGameMode(const QString& text) { return GameModeOf(text).value_or(StoredFields{}.colorCount); }
-int ParseHiScore(const QString& text) { return HiScoreOf(text).value_or(StoredFields{}.hiScore); }
-bool ParseBgm(const QString& text) { return SwitchOf(text).value_or(StoredFields{}.bgmOn); }
 
 StoredFields LoadSettings(ViewOptions* view)
 {
@@ -265,18 +258,14 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
         // larger one.
         values.fields.hiScore = std::max(fields.hiScore, stored.values.fields.hiScore);
         ini::KeyValues lines;
-        for (const Key& key : Keys) {
+        for (std::size_t i = 0; i < KeyCount; ++i) {
+            const Key& key = Keys[i];
             // A display option is written once it has left its default,
             // and from then on kept up to date; a file that never had it
             // does not get it, and a save that does not say leaves it as
             // it is.
-            if (IsViewKey(key.name)) {
-                const bool had = key.name == SymbolsKey ? stored.hasSymbols : stored.hasWindow;
-                const bool away = key.name == SymbolsKey ? values.view.symbols
-                                                         : values.view.window != WindowShape::Normal;
-                if (!view || !(away || had))
-                    continue;
-            }
+            if (key.away && (!view || !(key.away(values) || stored.found[i])))
+                continue;
             lines.append(qMakePair(QByteArray(key.name), key.write(values)));
         }
         QByteArray updated = ini::WithValues(text, SectionName(), lines);

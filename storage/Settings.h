@@ -94,9 +94,4 @@ bool LoadSymbols();
 // The file the values live in.
 QString SettingsFilePath();
 
-// The parsers, shared by loading and by the tests.
-int ParseGameMode(const QString& text);
-int ParseHiScore(const QString& text);
-bool ParseBgm(const QString& text);
-
 } // namespace pelmora::settings

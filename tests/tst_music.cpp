@@ -445,14 +445,21 @@ void MusicTest::noAudioDeviceDoesNotHoldUpStartUp()
 
 void MusicTest::closingWhilePlayingManyTimes()
 {
+    // Closed at once or after a while, by Close or by the end of the media
+    // while it plays: each time it sounded while it played, and after a
+    // Close nothing sounds once the last notes' release (at most 100 ms)
+    // is over.
     for (int i = 0; i < 40; ++i) {
         FluidMediaInterface media(Offline());
         BgmPlayer player(media, nullptr);
         player.Open(dir_.path().toStdString());
         player.Play();
-        RenderEnvelope(media, 0.05 * (i % 5));
-        if (i % 2)
-            player.Close(); // else the destructor closes it
+        const double played = 0.05 * (i % 5 + 1);
+        QVERIFY2(Mean(RenderEnvelope(media, played), 0, played) > 0.005, qPrintable(QString("round %1").arg(i)));
+        if (i % 2) {
+            player.Close();
+            QVERIFY2(Mean(RenderEnvelope(media, 0.2), 0.1, 0.2) < 1e-5, qPrintable(QString("round %1").arg(i)));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "WindowFixture.h"
 #include "WindowTexts.h"
 
+#include <array>
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
@@ -517,12 +518,24 @@ void WindowTest::captionRestartsAndOutlivesANewGame()
 
 void WindowTest::captionColours()
 {
+    // The caption as drawn, over the empty (white) board: its letters in
+    // the colour of the chain that ended, and in no other caption's colour.
     WindowRig rig;
-    const QColor expected[] = {{0, 0, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 0},
-                               {255, 0, 255}, {255, 0, 0}, {128, 64, 0}};
+    const QRgb expected[] = {qRgb(0, 0, 0),     qRgb(0, 0, 255), qRgb(255, 255, 0), qRgb(0, 255, 0),
+                             qRgb(255, 0, 255), qRgb(255, 0, 0), qRgb(128, 64, 0)};
     for (int k = 0; k < 7; ++k) {
         rig.window->AnnounceChain(2, k);
-        QCOMPARE(rig.Label("MessageLabel")->TextColour(), expected[k]);
+        TwipsLabel* label = rig.Label("MessageLabel");
+        const QRect where(label->mapTo(rig.window.get(), QPoint(0, 0)), label->size());
+        const QImage drawn = rig.window->grab(where).toImage().convertToFormat(QImage::Format_RGB32);
+        std::array<int, 7> count{};
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                for (int c = 0; c < 7; ++c)
+                    count[c] += drawn.pixel(x, y) == expected[c] ? 1 : 0;
+        for (int c = 0; c < 7; ++c)
+            QVERIFY2(c == k ? count[c] >= 20 : count[c] == 0,
+                     qPrintable(QString("caption %1: %2 pixels of colour %3").arg(k).arg(count[c]).arg(c)));
     }
 }
 

@@ -1,23 +1,46 @@
 #include "BoardAccessible.h"
 
-#include "TarvikFrm.h"
 #include "WindowTexts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 namespace pelmora {
 
 namespace {
 
 constexpr int Size = 10;
-const char* const BoardName = "GamePicBoard";
-const char* const AnnouncerName = "Announcer";
 
-TarvikFrm* FrameOf(QWidget* board) { return qobject_cast<TarvikFrm*>(board->window()); }
+// The widgets made accessible here, each with what it is: the factory
+// below knows them by this, not by a name.
+struct Made {
+    QPointer<QObject> widget;
+    BoardSource* source; // null for an announcer
+};
+std::vector<Made>& MadeWidgets()
+{
+    static std::vector<Made> made;
+    return made;
+}
+const Made* Find(const QObject* object)
+{
+    for (const Made& m : MadeWidgets())
+        if (m.widget == object)
+            return &m;
+    return nullptr;
+}
+void Add(QObject* widget, BoardSource* source)
+{
+    auto& made = MadeWidgets();
+    std::erase_if(made, [](const Made& m) { return m.widget.isNull(); });
+    made.push_back({widget, source});
+}
 
 class BoardAccessible;
 
@@ -65,7 +88,7 @@ private:
 
 class BoardAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit BoardAccessible(QWidget* board) : QAccessibleWidget(board, QAccessible::Table) {}
+    BoardAccessible(QWidget* board, BoardSource* source) : QAccessibleWidget(board, QAccessible::Table), source_(source) {}
     ~BoardAccessible() override
     {
         for (QAccessible::Id id : cells_)
@@ -73,7 +96,7 @@ public:
                 QAccessible::deleteAccessibleInterface(id);
     }
 
-    TarvikFrm* frame() const { return FrameOf(widget()); }
+    BoardSource* frame() const { return isValid() ? source_ : nullptr; }
     QWidget* board() const { return widget(); }
 
     QString text(QAccessible::Text t) const override
@@ -97,7 +120,7 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override
     {
         const QPoint p = board()->mapFromGlobal(QPoint(x, y));
-        TarvikFrm* f = frame();
+        BoardSource* f = frame();
         if (!f || !board()->rect().contains(p))
             return nullptr;
         const QPoint cell = f->CellAt(QPointF(p) + QPointF(0.5, 0.5)); // the pixel's middle
@@ -105,7 +128,7 @@ public:
     }
     QAccessibleInterface* focusChild() const override
     {
-        TarvikFrm* f = frame();
+        BoardSource* f = frame();
         return f && f->CursorShown() && board()->hasFocus() ? Cell(f->CursorColumn(), f->CursorRow()) : nullptr;
     }
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -149,6 +172,7 @@ public:
     }
 
 private:
+    BoardSource* source_;
     mutable std::array<QAccessible::Id, Size * Size> cells_{};
 };
 
@@ -160,13 +184,13 @@ QString CellAccessible::text(QAccessible::Text t) const
 {
     if (t != QAccessible::Name)
         return {};
-    TarvikFrm* f = table_->frame();
+    BoardSource* f = table_->frame();
     return CellName(column_, row_, f ? f->ShownCell(column_, row_) : -1);
 }
 
 QRect CellAccessible::rect() const
 {
-    TarvikFrm* f = table_->frame();
+    BoardSource* f = table_->frame();
     if (!f)
         return {};
     return f->CellRect(column_, row_).translated(table_->board()->mapToGlobal(QPoint(0, 0)));
@@ -176,7 +200,7 @@ QAccessible::State CellAccessible::state() const
 {
     QAccessible::State s;
     s.focusable = true;
-    if (TarvikFrm* f = table_->frame())
+    if (BoardSource* f = table_->frame())
         s.focused = f->CursorShown() && f->CursorColumn() == column_ && f->CursorRow() == row_
                     && table_->board()->hasFocus();
     return s;
@@ -188,31 +212,46 @@ void CellAccessible::doAction(const QString& name)
 {
     if (name != pressAction())
         return;
-    if (TarvikFrm* f = table_->frame())
+    if (BoardSource* f = table_->frame())
         QMetaObject::invokeMethod(
-            f, [f, column = column_, row = row_] { f->PressCellLikeAClick(column, row); }, Qt::QueuedConnection);
+            table_->board(), [f, column = column_, row = row_] { f->PressCellLikeAClick(column, row); },
+            Qt::QueuedConnection);
 }
 
 QAccessibleInterface* BoardFactory(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
-    if (object->objectName() == QLatin1String(BoardName))
-        return new BoardAccessible(static_cast<QWidget*>(object));
-    if (object->objectName() == QLatin1String(AnnouncerName))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
-    return nullptr;
+    const Made* made = Find(object);
+    if (!made)
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (made->source)
+        return new BoardAccessible(widget, made->source);
+    return new QAccessibleWidget(widget, QAccessible::Notification);
 }
 
-} // namespace
-
-void InstallBoardAccessibility()
+void InstallFactory()
 {
     static const bool installed = [] {
         QAccessible::installFactory(BoardFactory);
         return true;
     }();
     (void)installed;
+}
+
+} // namespace
+
+void MakeBoardAccessible(QWidget* board, BoardSource* source)
+{
+    InstallFactory();
+    Add(board, source);
+}
+
+void MakeAnnouncer(QWidget* announcer)
+{
+    InstallFactory();
+    Add(announcer, nullptr);
 }
 
 QString CellName(int column, int row, int colour)

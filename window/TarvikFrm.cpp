@@ -4,7 +4,7 @@
 #include "BoardAccessible.h"
 #include "BrickWallArea.h"
 #include "ChainColours.h"
-#include "FixedSizeWindows.h"
+#include "FixedSizeMessageBoxes.h"
 #include "MessageBox.h"
 #include "OwnLook.h"
 #include "PictureSurface.h"
@@ -36,7 +36,7 @@ TarvikFrm::TarvikFrm(MusicPlayer& music, WindowHook* hook, std::unique_ptr<Rando
       music_(music), hook_(hook), core_(*this, music, *this, std::move(random))
 {
     setObjectName(QStringLiteral("TarvikFrm"));
-    FixedSizeWindows::Install();
+    FixedSizeMessageBoxes::Install();
     BuildElements();
     BuildMenus();
     Form_Load();
@@ -102,7 +102,8 @@ void TarvikFrm::BuildElements()
     announcer_->setObjectName(QStringLiteral("Announcer"));
     announcer_->setGeometry(0, 0, 0, 0);
     announcer_->hide();
-    InstallBoardAccessibility();
+    MakeAnnouncer(announcer_);
+    MakeBoardAccessible(GamePic->client(), this);
     shown_.fill(-1);
     MessageLabel = label("MessageLabel", GamePic->client(), wtexts::ChainSuffix, MessageLeft, MessageTop, 975, 375,
                          LabelPointSize);
@@ -167,7 +168,7 @@ void TarvikFrm::Form_Load()
     // first arrow key on.
     GamePic->client()->setFocus();
     BGMMenu->setChecked(core_.GetBgmOn());
-    HiScoreLbl->setText(wtexts::PadScore(core_.GetHiScore()));
+    HiScoreLbl->ShowText(wtexts::PadScore(core_.GetHiScore()));
     NameBox(ScoreLbl, wtexts::ScoreCaption);
     NameBox(HiScoreLbl, wtexts::HiScoreCaption);
     NameBox(ChainLbl, wtexts::ChainCaption);

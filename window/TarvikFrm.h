@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoardAccessible.h"
 #include "GameCore.h"
 #include "GameLife.h"
 #include "GameRecorder.h"
@@ -32,7 +33,7 @@ class WindowHook;
 // on the right, over a brick wall, with the menu bar. It owns the GameCore
 // and carries out its GameView port; the games' life the rules report it
 // hands to the records and says to a screen reader.
-class TarvikFrm : public QMainWindow, public GameView, private GameLife {
+class TarvikFrm : public QMainWindow, public GameView, private GameLife, public BoardSource {
     Q_OBJECT
 
 public:
@@ -67,7 +68,7 @@ public:
     void GamePic_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
     // Presses the middle of a cell as a left click does (the keyboard and
     // screen readers' press action come this way).
-    void PressCellLikeAClick(int column, int row);
+    void PressCellLikeAClick(int column, int row) override;
     // A key on the focused board: the arrows move the keyboard cursor,
     // Space, Return and Enter press the cell under it. True when used.
     bool GamePic_KeyDown(int key);
@@ -79,7 +80,7 @@ public:
     void Howto_Click();
     void ShowVersion_Click();
     // Opens the records box (window-modal, returns at once).
-    void Records_Click();
+    void RecordsMenu_Click();
     void GameExit_Click();
     void MessageTimer_Timer();
 
@@ -101,13 +102,11 @@ public:
 
     // The keyboard cursor: its cell, and whether it is shown (from the
     // first arrow key until the mouse is pressed on the board).
-    int CursorColumn() const { return cursorColumn_; }
-    int CursorRow() const { return cursorRow_; }
-    bool CursorShown() const { return cursorShown_; }
+    int CursorColumn() const override { return cursorColumn_; }
+    int CursorRow() const override { return cursorRow_; }
+    bool CursorShown() const override { return cursorShown_; }
     // What a cell shows: a colour index, or -1 for white.
-    int ShownCell(int column, int row) const { return shown_[Index(column, row)]; }
-    // The colour the chain preview shows, or -1 before any.
-    int ShownChainColour() const { return previewColour_; }
+    int ShownCell(int column, int row) const override { return shown_[Index(column, row)]; }
     bool SymbolsShown() const { return symbolsOn_; }
     // What a screen reader was last told (see TarvikFrmSpoken.cpp).
     const QString& Spoken() const { return spoken_; }
@@ -118,8 +117,8 @@ public:
     const WindowGeometry& Geometry() const { return geometry_; }
     // A cell's drawn tile, in logical pixels of the board's drawing area,
     // and the cell (column, row) under a logical point of it, or (0, 0).
-    QRect CellRect(int column, int row) const;
-    QPoint CellAt(QPointF logical) const;
+    QRect CellRect(int column, int row) const override;
+    QPoint CellAt(QPointF logical) const override;
 
     // F11: full screen on and off; Escape leaves it too.
     void FullScreen_Click();

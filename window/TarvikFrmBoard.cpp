@@ -167,18 +167,18 @@ void TarvikFrm::ShowChainColour(int colour)
 
 void TarvikFrm::ShowScore(int score)
 {
-    ScoreLbl->setText(wtexts::PadScore(score));
+    ScoreLbl->ShowText(wtexts::PadScore(score));
     NameBox(ScoreLbl, wtexts::ScoreCaption);
 }
 
 void TarvikFrm::ShowHiScore(int hiScore)
 {
-    HiScoreLbl->setText(wtexts::PadScore(hiScore));
+    HiScoreLbl->ShowText(wtexts::PadScore(hiScore));
     NameBox(HiScoreLbl, wtexts::HiScoreCaption);
 }
 void TarvikFrm::ShowChainLength(int length)
 {
-    ChainLbl->setText(QString::number(length));
+    ChainLbl->ShowText(QString::number(length));
     NameBox(ChainLbl, wtexts::ChainCaption);
 }
 

@@ -17,7 +17,7 @@ void TarvikFrm::AnnounceChain(int length, int colour)
     pendingCaption_ = length; // said with the press that ended the chain
     MessageTimer.start();
     MessageLabel->SetTopTwips(MessageTop);
-    MessageLabel->setText(QString::number(length) + wtexts::ChainSuffix);
+    MessageLabel->ShowText(QString::number(length) + wtexts::ChainSuffix);
     MessageLabel->SetTextColour(ChainColors.at(static_cast<std::size_t>(std::clamp(colour, 0, 10))));
     MessageLabel->show();
 }

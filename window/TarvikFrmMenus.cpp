@@ -41,7 +41,7 @@ void TarvikFrm::BuildMenus()
     QMenu* gameMode = named(gameMenu->addMenu(wtexts::GameMode), "GameMode");
     Mode6 = item(gameMode, "Mode6", wtexts::Mode6, &TarvikFrm::Mode6_Click);
     Mode7 = item(gameMode, "Mode7", wtexts::Mode7, &TarvikFrm::Mode7_Click);
-    item(gameMenu, "RecordsMenu", wtexts::RecordsMenu, &TarvikFrm::Records_Click);
+    item(gameMenu, "RecordsMenu", wtexts::RecordsMenu, &TarvikFrm::RecordsMenu_Click);
     separator(gameMenu, "Srash2");
     QMenu* settingMenu = named(gameMenu->addMenu(wtexts::SettingMenu), "SettingMenu");
     BGMMenu = item(settingMenu, "BGMMenu", wtexts::BGMMenu, &TarvikFrm::BGMMenu_Click);
@@ -152,7 +152,7 @@ void TarvikFrm::SymbolsMenu_Click()
     StoreChangedFields();
 }
 
-void TarvikFrm::Records_Click()
+void TarvikFrm::RecordsMenu_Click()
 {
     if (CommandsHeld())
         return;

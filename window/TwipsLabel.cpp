@@ -32,7 +32,7 @@ void TwipsLabel::SetTopTwips(double top)
     Place();
 }
 
-void TwipsLabel::setText(const QString& text)
+void TwipsLabel::ShowText(const QString& text)
 {
     QLabel::setText(text);
     if (growsToText_)

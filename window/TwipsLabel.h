@@ -23,10 +23,12 @@ public:
     // Lets the label grow to the right when its text is wider than its box,
     // rather than cutting the text off.
     void SetGrowsToText(bool grows) { growsToText_ = grows; }
-    void setText(const QString& text);
+    // Shows text, and grows with it when it grows to its text.
+    void ShowText(const QString& text);
     QColor TextColour() const;
 
 private:
+    using QLabel::setText; // ShowText: the label's growth follows its text
     void Place();
 
     twips::Placement placement_;

@@ -1,4 +1,4 @@
-#include "FixedSizeWindows.h"
+#include "FixedSizeMessageBoxes.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -6,16 +6,16 @@
 
 namespace pelmora {
 
-void FixedSizeWindows::Install()
+void FixedSizeMessageBoxes::Install()
 {
-    static FixedSizeWindows* installed = nullptr;
+    static FixedSizeMessageBoxes* installed = nullptr;
     if (installed || !qApp)
         return;
-    installed = new FixedSizeWindows(qApp);
+    installed = new FixedSizeMessageBoxes(qApp);
     qApp->installEventFilter(installed);
 }
 
-bool FixedSizeWindows::eventFilter(QObject* watched, QEvent* event)
+bool FixedSizeMessageBoxes::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
         return false;
