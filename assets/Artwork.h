@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GameRules.h"
+
 #include <QColor>
 #include <QImage>
 #include <QSize>
@@ -16,8 +18,9 @@ class QPainter;
 // 1:1 pixel art.
 namespace pelmora::artwork {
 
-// Block sheet: seven 30 x 30 tiles side by side, one pixel apart.
-inline constexpr int TileSize = 30;
+// Block sheet: seven tiles of a board cell's size (30 x 30) side by side,
+// one pixel apart.
+inline constexpr int TileSize = rules::CellPixels;
 inline constexpr int TilePitch = 31;
 inline constexpr int TileCount = 7;
 inline constexpr int SheetWidth = TileCount * TilePitch - 1; // 216

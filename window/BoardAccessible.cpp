@@ -1,5 +1,6 @@
 #include "BoardAccessible.h"
 
+#include "GameRules.h"
 #include "WindowTexts.h"
 
 #include <QAccessible>
@@ -15,7 +16,7 @@ namespace pelmora {
 
 namespace {
 
-constexpr int Size = 10;
+constexpr int Size = rules::BoardSize;
 
 // The widgets made accessible here, each with what it is: the factory
 // below knows them by this, not by a name.
@@ -256,10 +257,7 @@ void MakeAnnouncer(QWidget* announcer)
 
 QString CellName(int column, int row, int colour)
 {
-    const QString what = colour >= 0 && colour < static_cast<int>(wtexts::ColourNames.size())
-                             ? wtexts::ColourNames[static_cast<std::size_t>(colour)]
-                             : wtexts::ClearedCell;
-    return wtexts::CellName.arg(what).arg(column).arg(row);
+    return wtexts::CellName.arg(wtexts::ColourName(colour, wtexts::ClearedCell)).arg(column).arg(row);
 }
 
 } // namespace pelmora

@@ -66,26 +66,37 @@ void TarvikFrm::BuildElements()
     geometry_ = WindowGeometry(WindowGeometry::DesignSize(dpi), devicePixelRatioF(), dpi);
     drawingArea_->installEventFilter(this);
 
-    auto surface = [&](const char* name, double l, double t, double w, double h) {
-        auto* p = new PictureSurface(drawingArea_);
-        p->setObjectName(QLatin1String(name));
-        p->SetPlacement(geometry_.Scale(), geometry_.Stage().topLeft());
-        p->SetGeometryTwips(l, t, w, h);
+    // Every element where the layout puts it.
+    const auto parentOf = [&](Part part) -> QWidget* {
+        return part == Part::Area ? static_cast<QWidget*>(drawingArea_)
+                                  : static_cast<PictureSurface*>(parts_[IndexOf(part)])->client();
+    };
+    const auto surface = [&](Part part) {
+        const PartLayout& at = WindowGeometry::Layout(part);
+        auto* p = new PictureSurface(parentOf(at.parent));
+        p->setObjectName(QLatin1String(at.name));
+        p->SetPlacement(geometry_.Scale(), geometry_.OriginIn(at.parent));
+        p->SetGeometryTwips(at.left, at.top, at.width, at.height);
+        parts_[IndexOf(part)] = p;
         return p;
     };
-    auto label = [&](const char* name, QWidget* parent, const QString& text, double l, double t, double w,
-                     double h, double points) {
-        auto* lbl = new TwipsLabel(text, parent);
-        lbl->setObjectName(QLatin1String(name));
-        lbl->SetPlacement(geometry_.Scale(), parent == drawingArea_ ? geometry_.Stage().topLeft() : QPoint());
-        lbl->SetGeometryTwips(l, t, w, h);
-        lbl->setFont(LabelFont(points));
-        labelPoints_.emplace_back(lbl, points);
+    const auto label = [&](Part part, const QString& text) {
+        const PartLayout& at = WindowGeometry::Layout(part);
+        auto* lbl = new TwipsLabel(text, parentOf(at.parent));
+        lbl->setObjectName(QLatin1String(at.name));
+        lbl->SetPlacement(geometry_.Scale(), geometry_.OriginIn(at.parent));
+        lbl->SetGeometryTwips(at.left, at.top, at.width, at.height);
+        lbl->setFont(LabelFont(at.points));
+        parts_[IndexOf(part)] = lbl;
         return lbl;
     };
-    const QColor white(255, 255, 255);
+    const auto caption = [&](Part part, const QString& text) {
+        TwipsLabel* lbl = label(part, text);
+        lbl->SetTextColour(QColor(255, 255, 255));
+        return lbl;
+    };
 
-    GamePic = surface("GamePic", 120, 120, 4575, 4575);
+    GamePic = surface(Part::GamePic);
     connect(GamePic, &PictureSurface::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {
                 // The mouse takes over from the keyboard: the cursor hides.
@@ -105,37 +116,35 @@ void TarvikFrm::BuildElements()
     MakeAnnouncer(announcer_);
     MakeBoardAccessible(GamePic->client(), this);
     shown_.fill(-1);
-    MessageLabel = label("MessageLabel", GamePic->client(), wtexts::ChainSuffix, MessageLeft, MessageTop, 975, 375,
-                         LabelPointSize);
+    MessageLabel = label(Part::MessageLabel, wtexts::ChainSuffix);
     MessageLabel->SetGrowsToText(true); // "12Chain!!" is wider than the box
     MessageLabel->hide();
 
-    auto* label2 = label("Label2", drawingArea_, wtexts::ScoreCaption, 4800, 120, 855, 375, LabelPointSize);
-    label2->SetTextColour(white);
-    auto* picture1 = surface("Picture1", 6240, 120, 1335, 375);
-    ScoreLbl = label("ScoreLbl", picture1->client(), wtexts::PadScore(0), 120, -15, 2175, 375, BoxPointSize);
+    TwipsLabel* label2 = caption(Part::Label2, wtexts::ScoreCaption);
+    surface(Part::Picture1);
+    ScoreLbl = label(Part::ScoreLbl, wtexts::PadScore(0));
     label2->setBuddy(ScoreLbl); // a screen reader's "labelled by"
 
-    auto* label4 = label("Label4", drawingArea_, wtexts::HiScoreCaption, 4800, 600, 1335, 375, LabelPointSize);
-    label4->SetTextColour(white);
-    auto* picture3 = surface("Picture3", 6240, 600, 1335, 375);
-    HiScoreLbl = label("HiScoreLbl", picture3->client(), wtexts::PadScore(0), 120, -15, 2175, 375, BoxPointSize);
+    TwipsLabel* label4 = caption(Part::Label4, wtexts::HiScoreCaption);
+    surface(Part::Picture3);
+    HiScoreLbl = label(Part::HiScoreLbl, wtexts::PadScore(0));
     label4->setBuddy(HiScoreLbl);
 
-    ChainPic = surface("ChainPic", 6240, 1080, 510, 510);
-    auto* label1 = label("Label1", drawingArea_, wtexts::ChainCaption, 4800, 1200, 735, 375, LabelPointSize);
-    label1->SetTextColour(white);
-    label("Label3", drawingArea_, wtexts::TimesCaption, 6825, 1200, 375, 375, LabelPointSize)->SetTextColour(white);
-    auto* picture2 = surface("Picture2", 7080, 1200, 495, 375);
-    ChainLbl = label("ChainLbl", picture2->client(), QStringLiteral("0"), -30, -30, 495, 495, BoxPointSize);
+    ChainPic = surface(Part::ChainPic);
+    TwipsLabel* label1 = caption(Part::Label1, wtexts::ChainCaption);
+    caption(Part::Label3, wtexts::TimesCaption);
+    surface(Part::Picture2);
+    ChainLbl = label(Part::ChainLbl, QStringLiteral("0"));
     ChainLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label1->setBuddy(ChainLbl);
 
     // The block sheet's own surface: hidden, sized by its picture, serving
     // only as the source of every tile on screen. Its picture is drawn once
     // the settings say whether it carries the marks (Form_Load).
-    PicSur = surface("PicSur", 4920, 4200, 3300, 510);
-    PicSur->SetGeometryTwips(4920, 4200, (artwork::SheetWidth + 4) * dpi.x, (artwork::SheetHeight + 4) * dpi.y);
+    PicSur = surface(Part::PicSur);
+    const PartLayout& sheet = WindowGeometry::Layout(Part::PicSur);
+    PicSur->SetGeometryTwips(sheet.left, sheet.top, (artwork::SheetWidth + 4) * dpi.x,
+                             (artwork::SheetHeight + 4) * dpi.y);
     PicSur->hide();
 
     MessageTimer.setObjectName(QStringLiteral("MessageTimer"));

@@ -137,6 +137,7 @@ private:
     void StoreChangedFields();
     void StorePendingBest();
     void ChangeColorCount(int colorCount);
+    void PressBoardCell(QPoint cell);
     void ShowCursor();
     void PlaceCursor();
     // Saying what happened: the press about to be made, and its outcome
@@ -151,7 +152,14 @@ private:
     // device pixel ratio, and the pictures drawn at the new size.
     void Relayout();
     settings::ViewOptions CurrentView() const;
-    static std::size_t Index(int column, int row) { return static_cast<std::size_t>((row - 1) * 10 + (column - 1)); }
+    static bool OnBoard(int column, int row)
+    {
+        return column >= 1 && column <= rules::BoardSize && row >= 1 && row <= rules::BoardSize;
+    }
+    static std::size_t Index(int column, int row)
+    {
+        return static_cast<std::size_t>((row - 1) * rules::BoardSize + (column - 1));
+    }
 
     MusicPlayer& music_;
     WindowHook* hook_;
@@ -160,8 +168,8 @@ private:
 
     BrickWallArea* drawingArea_ = nullptr;
     WindowGeometry geometry_;
-    // Every label with its font's size at the design size.
-    std::vector<std::pair<TwipsLabel*, double>> labelPoints_;
+    // Every element of the layout, by its part.
+    std::array<QWidget*, PartCount> parts_{};
     PictureSurface* GamePic = nullptr;
     TwipsLabel* MessageLabel = nullptr;
     TwipsLabel* ScoreLbl = nullptr;
@@ -177,7 +185,7 @@ private:
     int cursorColumn_ = 1, cursorRow_ = 1;
     bool cursorShown_ = false;
     bool symbolsOn_ = false;
-    std::array<int, 100> shown_;
+    std::array<int, rules::BlocksPerGame> shown_;
     QString spoken_;
     QWidget* announcer_ = nullptr; // the notification a screen reader reads
     int pressColumn_ = 0, pressRow_ = 0, pressColour_ = -1, clearedBeforePress_ = 0, pendingCaption_ = 0;

@@ -30,12 +30,18 @@ constexpr double CursorBand = 2;
 
 void TarvikFrm::GamePic_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, double x, double y)
 {
-    if (CommandsHeld())
-        return;
     // The press lands in the cell drawn under it, whatever the scale; off
     // the board it clears nothing.
     const twips::Scale s = geometry_.Scale();
-    const QPoint cell = CellAt(QPointF(x / s.x, y / s.y));
+    PressBoardCell(CellAt(QPointF(x / s.x, y / s.y)));
+}
+
+// Every press on the board, by mouse, key or screen reader, once it is a
+// cell ((0, 0) off the board).
+void TarvikFrm::PressBoardCell(QPoint cell)
+{
+    if (CommandsHeld())
+        return;
     NotePress(cell.x(), cell.y());
     if (cell.x() > 0 && cell.y() > 0)
         core_.PressBlock(cell.x(), cell.y());
@@ -79,8 +85,8 @@ bool TarvikFrm::GamePic_KeyDown(int key)
     // The first key only shows the cursor where it is; later ones move it,
     // stopping at the board's edges.
     if (cursorShown_) {
-        cursorColumn_ = std::clamp(cursorColumn_ + dc, 1, 10);
-        cursorRow_ = std::clamp(cursorRow_ + dr, 1, 10);
+        cursorColumn_ = std::clamp(cursorColumn_ + dc, 1, rules::BoardSize);
+        cursorRow_ = std::clamp(cursorRow_ + dr, 1, rules::BoardSize);
     }
     cursorShown_ = true;
     ShowCursor();
@@ -89,11 +95,7 @@ bool TarvikFrm::GamePic_KeyDown(int key)
 
 void TarvikFrm::PressCellLikeAClick(int column, int row)
 {
-    // The same path as a left click in the middle of the cell.
-    const QRectF cell = geometry_.CellRect(column, row);
-    const QPointF middle = cell.center() / geometry_.DevicePixelRatio();
-    const twips::Scale s = geometry_.Scale();
-    GamePic_MouseDown(Qt::LeftButton, Qt::NoModifier, middle.x() * s.x, middle.y() * s.y);
+    PressBoardCell(OnBoard(column, row) ? QPoint(column, row) : QPoint());
 }
 
 void TarvikFrm::ShowCursor()
@@ -101,7 +103,7 @@ void TarvikFrm::ShowCursor()
     PlaceCursor();
     // A screen reader follows the cursor: it is the focused cell.
     QAccessibleEvent focus(GamePic->client(), QAccessible::Focus);
-    focus.setChild((cursorRow_ - 1) * 10 + (cursorColumn_ - 1));
+    focus.setChild((cursorRow_ - 1) * rules::BoardSize + (cursorColumn_ - 1));
     QAccessible::updateAccessibility(&focus);
 }
 
@@ -128,14 +130,14 @@ void TarvikFrm::DrawTile(int column, int row, int colour)
     tiles_.Use(geometry_.PictureScale(), symbolsOn_);
     GamePic->PaintPicture(tiles_.Strip(cell.size()), cell.topLeft(),
                           QRect(QPoint(colour * cell.width(), 0), cell.size()));
-    if (column >= 1 && column <= 10 && row >= 1 && row <= 10)
+    if (OnBoard(column, row))
         ShowCell(column, row, colour);
 }
 
 void TarvikFrm::BlankCell(int column, int row)
 {
     GamePic->FillBox(geometry_.CellRect(column, row), QColor(255, 255, 255));
-    if (column >= 1 && column <= 10 && row >= 1 && row <= 10)
+    if (OnBoard(column, row))
         ShowCell(column, row, -1);
 }
 
@@ -161,8 +163,7 @@ void TarvikFrm::ShowChainColour(int colour)
     ChainPic->PaintPicture(tiles_.Strip(tile.size()), tile.topLeft(),
                            QRect(QPoint(colour * tile.width(), 0), tile.size()));
     previewColour_ = colour;
-    ChainPic->setAccessibleName(wtexts::ChainPreviewName.arg(
-        colour >= 0 && colour < 7 ? wtexts::ColourNames[static_cast<std::size_t>(colour)] : wtexts::NoChainColour));
+    ChainPic->setAccessibleName(wtexts::ChainPreviewName.arg(wtexts::ColourName(colour, wtexts::NoChainColour)));
 }
 
 void TarvikFrm::ShowScore(int score)
@@ -186,8 +187,8 @@ void TarvikFrm::ShowChainLength(int length)
 // marks.
 void TarvikFrm::RedrawTiles()
 {
-    for (int row = 1; row <= 10; ++row)
-        for (int column = 1; column <= 10; ++column)
+    for (int row = 1; row <= rules::BoardSize; ++row)
+        for (int column = 1; column <= rules::BoardSize; ++column)
             if (const int colour = shown_[Index(column, row)]; colour >= 0)
                 DrawTile(column, row, colour);
     if (previewColour_ >= 0)
@@ -204,14 +205,16 @@ void TarvikFrm::Relayout()
     geometry_ = next;
     const QPoint origin = geometry_.Stage().topLeft();
     drawingArea_->SetWallPlacement(origin, geometry_.Factor());
-    for (auto& [label, points] : labelPoints_) {
-        if (rescaled)
-            label->setFont(LabelFont(geometry_.Points(points)));
-        label->SetPlacement(geometry_.Scale(), label->parentWidget() == drawingArea_ ? origin : QPoint());
-    }
-    for (PictureSurface* surface : drawingArea_->findChildren<PictureSurface*>()) {
-        surface->SetBorderBand(geometry_.BorderBand());
-        surface->SetPlacement(geometry_.Scale(), surface->parentWidget() == drawingArea_ ? origin : QPoint());
+    for (const PartLayout& at : WindowGeometry::Parts()) {
+        QWidget* part = parts_[IndexOf(at.part)];
+        if (auto* label = qobject_cast<TwipsLabel*>(part)) {
+            if (rescaled)
+                label->setFont(LabelFont(geometry_.Points(at.points)));
+            label->SetPlacement(geometry_.Scale(), geometry_.OriginIn(at.parent));
+        } else if (auto* surface = qobject_cast<PictureSurface*>(part)) {
+            surface->SetBorderBand(geometry_.BorderBand());
+            surface->SetPlacement(geometry_.Scale(), geometry_.OriginIn(at.parent));
+        }
     }
     if (!rescaled)
         return;

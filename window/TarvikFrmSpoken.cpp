@@ -16,12 +16,7 @@ namespace pelmora {
 
 namespace {
 
-QString ColourName(int colour)
-{
-    return colour >= 0 && colour < static_cast<int>(wtexts::ColourNames.size())
-               ? wtexts::ColourNames[static_cast<std::size_t>(colour)]
-               : wtexts::NoChainColour;
-}
+QString ColourName(int colour) { return wtexts::ColourName(colour, wtexts::NoChainColour); }
 
 } // namespace
 
@@ -42,7 +37,7 @@ void TarvikFrm::NotePress(int column, int row)
     pressColumn_ = column;
     pressRow_ = row;
     clearedBeforePress_ = core_.GetClearedCount();
-    pressColour_ = column >= 1 && column <= 10 && row >= 1 && row <= 10 ? core_.GetCell(column, row) : rules::EmptyCell;
+    pressColour_ = OnBoard(column, row) ? core_.GetCell(column, row) : rules::EmptyCell;
     pendingCaption_ = 0;
     pressSpoken_ = false;
 }

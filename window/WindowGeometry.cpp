@@ -1,6 +1,7 @@
 #include "WindowGeometry.h"
 
 #include "Artwork.h"
+#include "GameRules.h"
 #include "WindowLayout.h"
 
 #include <algorithm>
@@ -10,11 +11,40 @@ namespace pelmora {
 
 namespace {
 
-constexpr int BoardCells = 10;
+constexpr int BoardCells = rules::BoardSize;
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
+// The block sheet's own surface is sized by its picture (BuildElements).
+constexpr PartLayout Layouts[] = {
+    {Part::GamePic, "GamePic", Part::Area, 120, 120, 4575, 4575, 0},
+    {Part::MessageLabel, "MessageLabel", Part::GamePic, layout::MessageLeft, layout::MessageTop, 975, 375,
+     layout::LabelPointSize},
+    {Part::Label2, "Label2", Part::Area, 4800, 120, 855, 375, layout::LabelPointSize},
+    {Part::Picture1, "Picture1", Part::Area, 6240, 120, 1335, 375, 0},
+    {Part::ScoreLbl, "ScoreLbl", Part::Picture1, 120, -15, 2175, 375, layout::BoxPointSize},
+    {Part::Label4, "Label4", Part::Area, 4800, 600, 1335, 375, layout::LabelPointSize},
+    {Part::Picture3, "Picture3", Part::Area, 6240, 600, 1335, 375, 0},
+    {Part::HiScoreLbl, "HiScoreLbl", Part::Picture3, 120, -15, 2175, 375, layout::BoxPointSize},
+    {Part::ChainPic, "ChainPic", Part::Area, 6240, 1080, 510, 510, 0},
+    {Part::Label1, "Label1", Part::Area, 4800, 1200, 735, 375, layout::LabelPointSize},
+    {Part::Label3, "Label3", Part::Area, 6825, 1200, 375, 375, layout::LabelPointSize},
+    {Part::Picture2, "Picture2", Part::Area, 7080, 1200, 495, 375, 0},
+    {Part::ChainLbl, "ChainLbl", Part::Picture2, -30, -30, 495, 495, layout::BoxPointSize},
+    {Part::PicSur, "PicSur", Part::Area, 4920, 4200, 0, 0, 0},
+};
+
 } // namespace
+
+const std::span<const PartLayout> WindowGeometry::Parts() { return Layouts; }
+
+const PartLayout& WindowGeometry::Layout(Part part)
+{
+    for (const PartLayout& layout : Layouts)
+        if (layout.part == part)
+            return layout;
+    return Layouts[0];
+}
 
 QSize WindowGeometry::DesignSize(twips::Scale dpi)
 {

@@ -5,7 +5,32 @@
 #include <QRect>
 #include <QSize>
 
+#include <span>
+
 namespace pelmora {
+
+// The elements of the window's drawing area, as the game was laid out.
+enum class Part {
+    Area, // the drawing area itself, every other part's parent
+    GamePic, MessageLabel,
+    Label2, Picture1, ScoreLbl,
+    Label4, Picture3, HiScoreLbl,
+    ChainPic, Label1, Label3, Picture2, ChainLbl,
+    PicSur,
+};
+inline constexpr std::size_t PartCount = static_cast<std::size_t>(Part::PicSur) + 1;
+inline constexpr std::size_t IndexOf(Part part) { return static_cast<std::size_t>(part); }
+
+// One element's place: its object name, the part it sits in, its rectangle
+// in twips of that part, and for a label its font's size at the design size
+// (0 for a picture surface).
+struct PartLayout {
+    Part part;
+    const char* name;
+    Part parent;
+    double left, top, width, height;
+    double points;
+};
 
 // Where everything in the window's drawing area is, for the space the
 // desktop gives it and the screen's device pixel ratio: the one place that
@@ -24,6 +49,13 @@ public:
 
     // The design at factor 1, in logical pixels: the window's own size.
     static QSize DesignSize(twips::Scale dpi);
+    // Every element's place, parents before their children.
+    static const std::span<const PartLayout> Parts();
+    static const PartLayout& Layout(Part part);
+
+    // Where an element's twips are counted from, in logical pixels of its
+    // parent: the scaled design's corner in the drawing area, else 0.
+    QPoint OriginIn(Part parent) const { return parent == Part::Area ? stage_.topLeft() : QPoint(); }
 
     double Factor() const { return factor_; }
     qreal DevicePixelRatio() const { return dpr_; }

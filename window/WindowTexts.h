@@ -74,6 +74,12 @@ inline const QString BoardName = QStringLiteral("盤面");
 inline const std::array<QString, 7> ColourNames{QStringLiteral("黒"), QStringLiteral("青"), QStringLiteral("黄"),
                                                 QStringLiteral("緑"), QStringLiteral("紫"), QStringLiteral("赤"),
                                                 QStringLiteral("茶")};
+// A colour index's name, or otherwise for anything that is not a colour.
+inline QString ColourName(int colour, const QString& otherwise)
+{
+    return colour >= 0 && colour < static_cast<int>(ColourNames.size()) ? ColourNames[static_cast<std::size_t>(colour)]
+                                                                         : otherwise;
+}
 inline const QString ClearedCell = QStringLiteral("消去済み");
 inline const QString CellName = QStringLiteral("%1、%2列%3行");
 inline const QString ChainPreviewName = QStringLiteral("連鎖の色：%1");
