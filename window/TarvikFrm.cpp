@@ -97,28 +97,15 @@ void TarvikFrm::BuildElements()
     };
 
     GamePic = surface(Part::GamePic);
-    connect(GamePic, &PictureSurface::mouseDown, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {
-                // The mouse takes over from the keyboard: the cursor hides.
-                cursorShown_ = false;
-                GamePic->ClearMarker();
-                GamePic_MouseDown(button, shift, x, y);
-            });
+    connect(GamePic, &PictureSurface::mouseDown, this, &TarvikFrm::GamePic_MouseDown);
     GamePic->TakeKeys([this](int key) { return GamePic_KeyDown(key); });
     GamePic->client()->setObjectName(QStringLiteral("GamePicBoard"));
-    // Seen by screen readers only, and only when it is said to show: it is
-    // never shown on screen, so the window showing does not show it too (a
-    // screen reader would read it out, empty).
-    announcer_ = new QWidget(drawingArea_);
-    announcer_->setObjectName(QStringLiteral("Announcer"));
-    announcer_->setGeometry(0, 0, 0, 0);
-    announcer_->hide();
-    MakeAnnouncer(announcer_);
-    MakeBoardAccessible(GamePic->client(), this);
-    shown_.fill(-1);
+    spoken_ = std::make_unique<SpokenWords>(drawingArea_, core_);
     MessageLabel = label(Part::MessageLabel, wtexts::ChainSuffix);
     MessageLabel->SetGrowsToText(true); // "12Chain!!" is wider than the box
     MessageLabel->hide();
+    caption_ = new ChainCaption(MessageLabel, this);
+    connect(&caption_->Timer(), &QTimer::timeout, this, &TarvikFrm::MessageTimer_Timer);
 
     TwipsLabel* label2 = caption(Part::Label2, wtexts::ScoreCaption);
     surface(Part::Picture1);
@@ -131,6 +118,8 @@ void TarvikFrm::BuildElements()
     label4->setBuddy(HiScoreLbl);
 
     ChainPic = surface(Part::ChainPic);
+    board_ = std::make_unique<BoardView>(GamePic, ChainPic, geometry_, [this](QPoint cell) { PressBoardCell(cell); });
+    MakeBoardAccessible(GamePic->client(), board_.get());
     TwipsLabel* label1 = caption(Part::Label1, wtexts::ChainCaption);
     caption(Part::Label3, wtexts::TimesCaption);
     surface(Part::Picture2);
@@ -146,10 +135,6 @@ void TarvikFrm::BuildElements()
     PicSur->SetGeometryTwips(sheet.left, sheet.top, (artwork::SheetWidth + 4) * dpi.x,
                              (artwork::SheetHeight + 4) * dpi.y);
     PicSur->hide();
-
-    MessageTimer.setObjectName(QStringLiteral("MessageTimer"));
-    MessageTimer.setInterval(MessageTimerMs);
-    connect(&MessageTimer, &QTimer::timeout, this, &TarvikFrm::MessageTimer_Timer);
 }
 
 // ------------------------------------------------------- start and close
@@ -159,11 +144,9 @@ void TarvikFrm::Form_Load()
     if (hook_)
         hook_->HookWindow(this);
     setWindowTitle(wtexts::Caption);
-    for (std::size_t i = 0; i < ChainColors.size(); ++i)
-        ChainColors[i] = FromBgr(ChainColourTable[i]);
     settings::ViewOptions view;
     core_.RestoreStoredFields(settings::LoadSettings(&view));
-    symbolsOn_ = view.symbols;
+    board_->SetSymbols(view.symbols);
     storedFields_ = core_.GetStoredFields();
     storedView_ = view;
     // Shown as it was left: a window state set before the window is shown
@@ -172,7 +155,7 @@ void TarvikFrm::Form_Load()
         setWindowState(Qt::WindowMaximized);
     else if (view.window == settings::WindowShape::FullScreen)
         setWindowState(Qt::WindowFullScreen);
-    SymbolsMenu->setChecked(symbolsOn_);
+    SymbolsMenu->setChecked(view.symbols);
     // The board has the keyboard from the start; the cursor shows from the
     // first arrow key on.
     GamePic->client()->setFocus();
@@ -208,7 +191,7 @@ void TarvikFrm::Form_QueryUnload()
 void TarvikFrm::closeEvent(QCloseEvent* event)
 {
     Form_QueryUnload();
-    MessageTimer.stop();
+    caption_->Timer().stop();
     event->accept();
 }
 
@@ -232,7 +215,7 @@ bool TarvikFrm::eventFilter(QObject* watched, QEvent* event)
 settings::ViewOptions TarvikFrm::CurrentView() const
 {
     settings::ViewOptions view;
-    view.symbols = symbolsOn_;
+    view.symbols = board_->Symbols();
     if (windowState() & Qt::WindowFullScreen)
         view.window = settings::WindowShape::FullScreen;
     else if (windowState() & Qt::WindowMaximized)
@@ -307,7 +290,7 @@ bool TarvikFrm::FlushSaves(std::chrono::milliseconds bound)
 void TarvikFrm::GameDealt(int colorCount)
 {
     recorder_.GameDealt(colorCount);
-    Speak(wtexts::SpokenDeal.arg(colorCount));
+    spoken_->Speak(wtexts::SpokenDeal.arg(colorCount));
 }
 void TarvikFrm::GameFinished(const GameSummary& game) { recorder_.GameFinished(game); }
 void TarvikFrm::GameAbandoned(const GameSummary& game) { recorder_.GameAbandoned(game); }

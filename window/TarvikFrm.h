@@ -1,19 +1,17 @@
 #pragma once
 
-#include "BoardAccessible.h"
+#include "BoardView.h"
+#include "ChainCaption.h"
 #include "GameCore.h"
 #include "GameLife.h"
 #include "GameRecorder.h"
 #include "GameView.h"
 #include "MusicPlayer.h"
+#include "SpokenWords.h"
 #include "Settings.h"
-#include "TileCache.h"
 #include "WindowGeometry.h"
 
-#include <QColor>
-#include <QImage>
 #include <QMainWindow>
-#include <QTimer>
 
 #include <array>
 #include <chrono>
@@ -29,11 +27,14 @@ class BrickWallArea;
 class PictureSurface;
 class TwipsLabel;
 class WindowHook;
+
 // The game's one window: the board on the left, score, high score and chain
 // on the right, over a brick wall, with the menu bar. It owns the GameCore
 // and carries out its GameView port; the games' life the rules report it
-// hands to the records and says to a screen reader.
-class TarvikFrm : public QMainWindow, public GameView, private GameLife, public BoardSource {
+// hands to the records and says to a screen reader. The board (drawing,
+// cursor, presses), the words for screen readers and the chain caption are
+// small parts of their own that it owns.
+class TarvikFrm : public QMainWindow, public GameView, private GameLife {
     Q_OBJECT
 
 public:
@@ -68,7 +69,7 @@ public:
     void GamePic_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
     // Presses the middle of a cell as a left click does (the keyboard and
     // screen readers' press action come this way).
-    void PressCellLikeAClick(int column, int row) override;
+    void PressCellLikeAClick(int column, int row) { board_->PressCellLikeAClick(column, row); }
     // A key on the focused board: the arrows move the keyboard cursor,
     // Space, Return and Enter press the cell under it. True when used.
     bool GamePic_KeyDown(int key);
@@ -102,23 +103,23 @@ public:
 
     // The keyboard cursor: its cell, and whether it is shown (from the
     // first arrow key until the mouse is pressed on the board).
-    int CursorColumn() const override { return cursorColumn_; }
-    int CursorRow() const override { return cursorRow_; }
-    bool CursorShown() const override { return cursorShown_; }
+    int CursorColumn() const { return board_->CursorColumn(); }
+    int CursorRow() const { return board_->CursorRow(); }
+    bool CursorShown() const { return board_->CursorShown(); }
     // What a cell shows: a colour index, or -1 for white.
-    int ShownCell(int column, int row) const override { return shown_[Index(column, row)]; }
-    bool SymbolsShown() const { return symbolsOn_; }
-    // What a screen reader was last told (see TarvikFrmSpoken.cpp).
-    const QString& Spoken() const { return spoken_; }
+    int ShownCell(int column, int row) const { return board_->ShownCell(column, row); }
+    bool SymbolsShown() const { return board_->Symbols(); }
+    // What a screen reader was last told (see SpokenWords).
+    const QString& Spoken() const { return spoken_->Spoken(); }
     // Score, high score, chain and blocks left, in words (the S key).
-    QString StatusText() const;
+    QString StatusText() const { return spoken_->StatusText(); }
 
     // Where everything in the drawing area is now.
     const WindowGeometry& Geometry() const { return geometry_; }
     // A cell's drawn tile, in logical pixels of the board's drawing area,
     // and the cell (column, row) under a logical point of it, or (0, 0).
-    QRect CellRect(int column, int row) const override;
-    QPoint CellAt(QPointF logical) const override;
+    QRect CellRect(int column, int row) const { return board_->CellRect(column, row); }
+    QPoint CellAt(QPointF logical) const { return board_->CellAt(logical); }
 
     // F11: full screen on and off; Escape leaves it too.
     void FullScreen_Click();
@@ -138,28 +139,11 @@ private:
     void StorePendingBest();
     void ChangeColorCount(int colorCount);
     void PressBoardCell(QPoint cell);
-    void ShowCursor();
-    void PlaceCursor();
-    // Saying what happened: the press about to be made, and its outcome
-    // once made (said once, before any box the press opens).
-    void Speak(const QString& text);
-    void NotePress(int column, int row);
-    void SpeakPress();
-    void ShowCell(int column, int row, int colour);
     void NameBox(TwipsLabel* box, const QString& caption);
-    void RedrawTiles();
     // The elements placed anew for the drawing area's size and the screen's
     // device pixel ratio, and the pictures drawn at the new size.
     void Relayout();
     settings::ViewOptions CurrentView() const;
-    static bool OnBoard(int column, int row)
-    {
-        return column >= 1 && column <= rules::BoardSize && row >= 1 && row <= rules::BoardSize;
-    }
-    static std::size_t Index(int column, int row)
-    {
-        return static_cast<std::size_t>((row - 1) * rules::BoardSize + (column - 1));
-    }
 
     MusicPlayer& music_;
     WindowHook* hook_;
@@ -177,20 +161,12 @@ private:
     PictureSurface* ChainPic = nullptr;
     TwipsLabel* ChainLbl = nullptr;
     PictureSurface* PicSur = nullptr;
-    QTimer MessageTimer{this};
+    std::unique_ptr<BoardView> board_;
+    std::unique_ptr<SpokenWords> spoken_;
+    ChainCaption* caption_ = nullptr;
     settings::SettingsWriter saves_;
     StoredFields storedFields_; // as last handed to saves_
     settings::ViewOptions storedView_;
-
-    int cursorColumn_ = 1, cursorRow_ = 1;
-    bool cursorShown_ = false;
-    bool symbolsOn_ = false;
-    std::array<int, rules::BlocksPerGame> shown_;
-    QString spoken_;
-    QWidget* announcer_ = nullptr; // the notification a screen reader reads
-    int pressColumn_ = 0, pressRow_ = 0, pressColour_ = -1, clearedBeforePress_ = 0, pendingCaption_ = 0;
-    bool pressSpoken_ = true;
-    int previewColour_ = -1;
 
     QAction* Mode6 = nullptr;
     QAction* Mode7 = nullptr;
@@ -198,10 +174,6 @@ private:
     QAction* SymbolsMenu = nullptr;
     QAction* leaveFullScreen_ = nullptr;
     bool maximisedBeforeFullScreen_ = false;
-
-    TileCache tiles_;
-    std::array<QColor, 11> ChainColors{};
-    int FallStep = 0;
 
     bool closePending_ = false;
     bool shutdownDone_ = false;

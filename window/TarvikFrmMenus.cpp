@@ -98,7 +98,7 @@ bool TarvikFrm::AskYesNo(const std::string& prompt)
 
 void TarvikFrm::ShowInfo(const std::string& prompt)
 {
-    SpeakPress(); // the last block and the end, before the box takes the focus
+    spoken_->SpeakPress(); // the last block and the end, before the box takes the focus
     StorePendingBest();
     ShowBox(QString::fromStdString(prompt), wtexts::Caption, MessageBox::Information);
 }
@@ -146,9 +146,8 @@ void TarvikFrm::SymbolsMenu_Click()
 {
     if (CommandsHeld())
         return;
-    symbolsOn_ = !symbolsOn_;
-    SymbolsMenu->setChecked(symbolsOn_);
-    RedrawTiles();
+    board_->SetSymbols(!board_->Symbols());
+    SymbolsMenu->setChecked(board_->Symbols());
     StoreChangedFields();
 }
 

@@ -1,16 +1,12 @@
-// What a screen reader says as the game goes on. Qt 6.4 has no way to make
-// an announcement of its own, and its AT-SPI bridge sends a changed name or
-// description as an object where screen readers expect the words. What
-// Orca does read out is a notification that shows: the window has an
-// empty, zero-sized notification object, named with what is to be said,
-// reported as hidden and shown again for each announcement.
+#include "SpokenWords.h"
 
-#include "TarvikFrm.h"
-
-#include "PictureSurface.h"
+#include "BoardAccessible.h"
+#include "BoardView.h"
+#include "GameCore.h"
 #include "WindowTexts.h"
 
 #include <QAccessible>
+#include <QWidget>
 
 namespace pelmora {
 
@@ -20,7 +16,18 @@ QString ColourName(int colour) { return wtexts::ColourName(colour, wtexts::NoCha
 
 } // namespace
 
-void TarvikFrm::Speak(const QString& text)
+SpokenWords::SpokenWords(QWidget* area, const GameCore& core) : announcer_(new QWidget(area)), core_(core)
+{
+    // Seen by screen readers only, and only when it is said to show: it is
+    // never shown on screen, so the window showing does not show it too (a
+    // screen reader would read it out, empty).
+    announcer_->setObjectName(QStringLiteral("Announcer"));
+    announcer_->setGeometry(0, 0, 0, 0);
+    announcer_->hide();
+    MakeAnnouncer(announcer_);
+}
+
+void SpokenWords::Speak(const QString& text)
 {
     spoken_ = text;
     announcer_->setAccessibleName(text);
@@ -32,17 +39,17 @@ void TarvikFrm::Speak(const QString& text)
     }
 }
 
-void TarvikFrm::NotePress(int column, int row)
+void SpokenWords::NotePress(int column, int row)
 {
     pressColumn_ = column;
     pressRow_ = row;
     clearedBeforePress_ = core_.GetClearedCount();
-    pressColour_ = OnBoard(column, row) ? core_.GetCell(column, row) : rules::EmptyCell;
+    pressColour_ = BoardView::OnBoard(column, row) ? core_.GetCell(column, row) : rules::EmptyCell;
     pendingCaption_ = 0;
     pressSpoken_ = false;
 }
 
-void TarvikFrm::SpeakPress()
+void SpokenWords::SpeakPress()
 {
     if (pressSpoken_ || pressColumn_ == 0)
         return;
@@ -72,7 +79,7 @@ void TarvikFrm::SpeakPress()
     Speak(text);
 }
 
-QString TarvikFrm::StatusText() const
+QString SpokenWords::StatusText() const
 {
     if (!core_.IsPlaying())
         return wtexts::SpokenNoGame.arg(core_.GetHiScore());

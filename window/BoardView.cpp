@@ -1,0 +1,154 @@
+#include "BoardView.h"
+
+#include "PictureSurface.h"
+#include "WindowTexts.h"
+
+#include <QAccessible>
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelmora {
+
+namespace {
+
+// The width of each of the cursor's two bands, in pixels of the design.
+constexpr double CursorBand = 2;
+
+} // namespace
+
+BoardView::BoardView(PictureSurface* board, PictureSurface* preview, const WindowGeometry& geometry,
+                     std::function<void(QPoint cell)> press)
+    : board_(board), preview_(preview), geometry_(geometry), press_(std::move(press))
+{
+    shown_.fill(-1);
+}
+
+// The tiles are drawn when the first one is, not at start-up: the window's
+// first frame shows none.
+void BoardView::DrawTile(int column, int row, int colour)
+{
+    const QRect cell = geometry_.CellRect(column, row);
+    tiles_.Use(geometry_.PictureScale(), symbols_);
+    board_->PaintPicture(tiles_.Strip(cell.size()), cell.topLeft(), QRect(QPoint(colour * cell.width(), 0), cell.size()));
+    if (OnBoard(column, row))
+        ShowCell(column, row, colour);
+}
+
+void BoardView::BlankCell(int column, int row)
+{
+    board_->FillBox(geometry_.CellRect(column, row), QColor(255, 255, 255));
+    if (OnBoard(column, row))
+        ShowCell(column, row, -1);
+}
+
+// A cell whose content changes tells screen readers so: its name is what it
+// shows.
+void BoardView::ShowCell(int column, int row, int colour)
+{
+    int& shown = shown_[Index(column, row)];
+    if (shown == colour)
+        return;
+    shown = colour;
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent changed(board_->client(), QAccessible::NameChanged);
+    changed.setChild(static_cast<int>(Index(column, row)));
+    QAccessible::updateAccessibility(&changed);
+}
+
+void BoardView::ShowChainColour(int colour)
+{
+    const QRect tile = geometry_.PreviewRect();
+    tiles_.Use(geometry_.PictureScale(), symbols_);
+    preview_->PaintPicture(tiles_.Strip(tile.size()), tile.topLeft(), QRect(QPoint(colour * tile.width(), 0), tile.size()));
+    previewColour_ = colour;
+    preview_->setAccessibleName(wtexts::ChainPreviewName.arg(wtexts::ColourName(colour, wtexts::NoChainColour)));
+}
+
+void BoardView::SetSymbols(bool on)
+{
+    symbols_ = on;
+    Redraw();
+}
+
+void BoardView::Redraw()
+{
+    for (int row = 1; row <= rules::BoardSize; ++row)
+        for (int column = 1; column <= rules::BoardSize; ++column)
+            if (const int colour = shown_[Index(column, row)]; colour >= 0)
+                DrawTile(column, row, colour);
+    if (previewColour_ >= 0)
+        ShowChainColour(previewColour_);
+    if (cursorShown_)
+        PlaceCursor();
+}
+
+QRect BoardView::CellRect(int column, int row) const { return geometry_.ToLogical(geometry_.CellRect(column, row)); }
+
+QPoint BoardView::CellAt(QPointF logical) const
+{
+    const qreal dpr = geometry_.DevicePixelRatio();
+    const int column = geometry_.CellAt(logical.x() * dpr), row = geometry_.CellAt(logical.y() * dpr);
+    return column > 0 && row > 0 ? QPoint(column, row) : QPoint();
+}
+
+void BoardView::MousePress(QPointF logical)
+{
+    cursorShown_ = false;
+    board_->ClearMarker();
+    // The press lands in the cell drawn under it, whatever the scale; off
+    // the board it clears nothing.
+    press_(CellAt(logical));
+}
+
+void BoardView::PressCellLikeAClick(int column, int row) { press_(OnBoard(column, row) ? QPoint(column, row) : QPoint()); }
+
+bool BoardView::Key(int key)
+{
+    int dc = 0, dr = 0;
+    switch (key) {
+    case Qt::Key_Left: dc = -1; break;
+    case Qt::Key_Right: dc = 1; break;
+    case Qt::Key_Up: dr = -1; break;
+    case Qt::Key_Down: dr = 1; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!cursorShown_)
+            break; // first show where the press would land
+        PressCellLikeAClick(cursorColumn_, cursorRow_);
+        return true;
+    default:
+        return false;
+    }
+    // The first key only shows the cursor where it is; later ones move it,
+    // stopping at the board's edges.
+    if (cursorShown_) {
+        cursorColumn_ = std::clamp(cursorColumn_ + dc, 1, rules::BoardSize);
+        cursorRow_ = std::clamp(cursorRow_ + dr, 1, rules::BoardSize);
+    }
+    cursorShown_ = true;
+    ShowCursor();
+    return true;
+}
+
+void BoardView::ShowCursor()
+{
+    PlaceCursor();
+    // A screen reader follows the cursor: it is the focused cell.
+    QAccessibleEvent focus(board_->client(), QAccessible::Focus);
+    focus.setChild(static_cast<int>(Index(cursorColumn_, cursorRow_)));
+    QAccessible::updateAccessibility(&focus);
+}
+
+void BoardView::PlaceCursor()
+{
+    // Each band two pixels of the design wide (more when scaled): wider
+    // than the tile's own ring and frame, which it covers.
+    const int band = std::max(2, static_cast<int>(std::lround(CursorBand * geometry_.PictureScale())));
+    board_->SetMarker(geometry_.CellRect(cursorColumn_, cursorRow_), band);
+}
+
+} // namespace pelmora

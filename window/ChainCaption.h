@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+
+namespace pelmora {
+
+class TwipsLabel;
+
+// The falling "N Chain!!" caption that announces a chain's end: shown over
+// the board in the chain's colour, then falling by a growing step at each
+// tick of its timer until it passes the board's bottom, where it hides and
+// the timer stops. Nothing ticks while no caption falls.
+class ChainCaption : public QObject {
+public:
+    ChainCaption(TwipsLabel* label, QObject* parent);
+
+    void Announce(int length, int colour);
+    // One step of the fall (the timer's tick).
+    void Fall();
+
+    QTimer& Timer() { return timer_; }
+
+private:
+    TwipsLabel* label_;
+    QTimer timer_;
+    int fallStep_ = 0;
+    std::array<QColor, 11> colours_;
+};
+
+} // namespace pelmora

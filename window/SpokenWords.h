@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace pelmora {
+
+class GameCore;
+
+// What a screen reader is told as the game goes on: the deal, each press
+// and what it did, a chain's caption, the end, and the status on request.
+// Qt 6.4 has no way to make an announcement of its own, and its AT-SPI
+// bridge sends a changed name or description as an object where screen
+// readers expect the words. What Orca does read out is a notification that
+// shows: an empty, zero-sized notification object, named with what is to be
+// said, reported as hidden and shown again for each announcement.
+class SpokenWords {
+public:
+    // area: the widget the notification object lives in; core: the rules,
+    // read for what a press did.
+    SpokenWords(QWidget* area, const GameCore& core);
+
+    void Speak(const QString& text);
+    // A press about to be made on a cell ((0, 0) off the board), and, once
+    // made, what it did: said once, before any box the press opens.
+    void NotePress(int column, int row);
+    void SpeakPress();
+    // A chain ended with the press being made: said with it.
+    void NoteCaption(int length) { pendingCaption_ = length; }
+    // Score, high score, chain and blocks left, in words.
+    QString StatusText() const;
+
+    // What was last said.
+    const QString& Spoken() const { return spoken_; }
+
+private:
+    QWidget* announcer_;
+    const GameCore& core_;
+    QString spoken_;
+    int pressColumn_ = 0, pressRow_ = 0, pressColour_ = -1, clearedBeforePress_ = 0, pendingCaption_ = 0;
+    bool pressSpoken_ = true;
+};
+
+} // namespace pelmora
