@@ -1,5 +1,7 @@
 #include "PlatformChoice.h"
 
+#include <QtGlobal>
+
 #include <cstdlib>
 
 namespace pelmora {
@@ -16,10 +18,12 @@ bool IsSet(const char* name)
 
 void ChoosePlatform()
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     if (IsSet("QT_QPA_PLATFORM") || !IsSet("WAYLAND_DISPLAY"))
         return;
     if (IsSet("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+#endif
 }
 
 } // namespace pelmora

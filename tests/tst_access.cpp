@@ -31,6 +31,12 @@ QStringList said;
 void Record(QAccessibleEvent* event)
 {
     events.emplace_back(event->type(), event->child());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement) {
+        said << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+        return;
+    }
+#endif
     if (event->type() == QAccessible::ObjectShow && event->object()
         && event->object()->objectName() == QLatin1String("Announcer")) {
         QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(event->object());

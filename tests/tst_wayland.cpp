@@ -156,7 +156,11 @@ void WaylandTest::throughXwaylandMaximisedItFillsTheSpace()
     QTemporaryDir config;
     QProcess game;
     game.setProcessChannelMode(QProcess::ForwardedChannels);
-    testing::StartRealGame(game, SessionEnvironment(weston, config.path(), weston.xDisplay()));
+    QProcessEnvironment env = SessionEnvironment(weston, config.path(), weston.xDisplay());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    env.insert("QT_QPA_PLATFORM", "xcb"); // Qt's own choice is native: X11 as a player chooses it
+#endif
+    testing::StartRealGame(game, env);
     QVERIFY(game.waitForStarted(5000));
 
     // The window is an X11 window on Xwayland.

@@ -4,6 +4,7 @@
 #include "DisplayCheck.h"
 #include "FontChoice.h"
 #include "GameTexts.h"
+#include "PlatformChoice.h"
 #include "Settings.h"
 #include "WindowFixture.h"
 #include "WindowTexts.h"
@@ -78,6 +79,8 @@ private slots:
     void darkThemeKeepsTheGamesOwnLook();
     void windowFillsWhatItIsGivenAndRemembersIt();
     void messageBoxesKeepTheirSize();
+    void platformChoice_data();
+    void platformChoice();
 };
 
 void WindowTest::init()
@@ -715,6 +718,41 @@ void WindowTest::messageBoxesKeepTheirSize()
     QVERIFY(before.isValid());
     QCOMPARE(after, before);
     QCOMPARE(stateAfter & Qt::WindowMaximized, Qt::WindowStates());
+}
+
+// How the window reaches the desktop, from the session's variables (empty:
+// unset) to QT_QPA_PLATFORM as Qt then sees it.
+void WindowTest::platformChoice_data()
+{
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("expected");
+    const bool qtChooses = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+    QTest::newRow("X11 alone: Qt's own choice") << QByteArray() << QByteArray() << QByteArray(":0") << QByteArray();
+    QTest::newRow("Wayland alone: natively") << QByteArray() << QByteArray("wayland-0") << QByteArray() << QByteArray();
+    QTest::newRow("Wayland with Xwayland") << QByteArray() << QByteArray("wayland-0") << QByteArray(":0")
+                                           << (qtChooses ? QByteArray() : QByteArray("xcb"));
+    QTest::newRow("the player's choice stands") << QByteArray("wayland") << QByteArray("wayland-0")
+                                                << QByteArray(":0") << QByteArray("wayland");
+}
+
+void WindowTest::platformChoice()
+{
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, expected);
+    const QByteArray saved[] = {qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")};
+    const char* names[] = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"};
+    const QByteArray values[] = {platform, wayland, display};
+    for (int i = 0; i < 3; ++i)
+        values[i].isEmpty() ? qunsetenv(names[i]) : qputenv(names[i], values[i]);
+    ChoosePlatform();
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    for (int i = 0; i < 3; ++i)
+        saved[i].isEmpty() ? qunsetenv(names[i]) : qputenv(names[i], saved[i]);
+    QCOMPARE(chosen, expected);
 }
 
 QTEST_MAIN(WindowTest)

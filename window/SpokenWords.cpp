@@ -33,10 +33,17 @@ void SpokenWords::Speak(const QString& text)
     announcer_->setAccessibleName(text);
     if (!QAccessible::isActive())
         return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt's own announcement, which its AT-SPI bridge passes on as one and
+    // screen readers say as it is, every time.
+    QAccessibleAnnouncementEvent event(announcer_, text);
+    QAccessible::updateAccessibility(&event);
+#else
     for (const QAccessible::Event type : {QAccessible::ObjectHide, QAccessible::ObjectShow}) {
         QAccessibleEvent event(announcer_, type);
         QAccessible::updateAccessibility(&event);
     }
+#endif
 }
 
 void SpokenWords::NotePress(int column, int row)

@@ -10,11 +10,12 @@ class GameCore;
 
 // What a screen reader is told as the game goes on: the deal, each press
 // and what it did, a chain's caption, the end, and the status on request.
-// Qt 6.4 has no way to make an announcement of its own, and its AT-SPI
-// bridge sends a changed name or description as an object where screen
-// readers expect the words. What Orca does read out is a notification that
-// shows: an empty, zero-sized notification object, named with what is to be
-// said, reported as hidden and shown again for each announcement.
+// From Qt 6.8 on, each is Qt's own announcement. Qt 6.4 has no way to make
+// one, and its AT-SPI bridge sends a changed name or description as an
+// object where screen readers expect the words. What Orca does read out is
+// a notification that shows: an empty, zero-sized notification object,
+// named with what is to be said, reported as hidden and shown again for
+// each announcement.
 class SpokenWords {
 public:
     // area: the widget the notification object lives in; core: the rules,
