@@ -71,12 +71,14 @@ void TarvikFrm::BuildElements()
         return part == Part::Area ? static_cast<QWidget*>(drawingArea_)
                                   : static_cast<PictureSurface*>(parts_[IndexOf(part)])->client();
     };
-    const auto surface = [&](Part part) {
+    // A surface of no size in the layout is sized by its picture.
+    const auto surface = [&](Part part, QSizeF pictureTwips = {}) {
         const PartLayout& at = WindowGeometry::Layout(part);
         auto* p = new PictureSurface(parentOf(at.parent));
         p->setObjectName(QLatin1String(at.name));
         p->SetPlacement(geometry_.Scale(), geometry_.OriginIn(at.parent));
-        p->SetGeometryTwips(at.left, at.top, at.width, at.height);
+        p->SetGeometryTwips(at.left, at.top, at.width > 0 ? at.width : pictureTwips.width(),
+                            at.height > 0 ? at.height : pictureTwips.height());
         parts_[IndexOf(part)] = p;
         return p;
     };
@@ -130,10 +132,7 @@ void TarvikFrm::BuildElements()
     // The block sheet's own surface: hidden, sized by its picture, serving
     // only as the source of every tile on screen. Its picture is drawn once
     // the settings say whether it carries the marks (Form_Load).
-    PicSur = surface(Part::PicSur);
-    const PartLayout& sheet = WindowGeometry::Layout(Part::PicSur);
-    PicSur->SetGeometryTwips(sheet.left, sheet.top, (artwork::SheetWidth + 4) * dpi.x,
-                             (artwork::SheetHeight + 4) * dpi.y);
+    PicSur = surface(Part::PicSur, QSizeF((artwork::SheetWidth + 4) * dpi.x, (artwork::SheetHeight + 4) * dpi.y));
     PicSur->hide();
 }
 

@@ -15,7 +15,7 @@ constexpr int BoardCells = rules::BoardSize;
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
-// The block sheet's own surface is sized by its picture (BuildElements).
+// The block sheet's own surface has no size here: its picture sizes it.
 constexpr PartLayout Layouts[] = {
     {Part::GamePic, "GamePic", Part::Area, 120, 120, 4575, 4575, 0},
     {Part::MessageLabel, "MessageLabel", Part::GamePic, layout::MessageLeft, layout::MessageTop, 975, 375,
