@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QTimeZone>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace pelmora::records {
 
@@ -17,7 +19,7 @@ namespace {
 constexpr qsizetype MaxFileBytes = 1 << 20;
 constexpr long long MaxCount = 1'000'000'000;
 const QByteArray Magic = "Pelmora records ";
-const char* const DateFormat = "yyyy-MM-ddTHH:mm:ss";
+constexpr long long MaxScoreSum = MaxCount * MaxHiScore;
 
 QString DataFolder()
 {
@@ -42,13 +44,72 @@ std::optional<long long> Number(const QByteArray& text, long long limit)
     return value;
 }
 
+// A whole number of exactly n digits at text[at].
+std::optional<int> Digits(const QByteArray& text, qsizetype at, int n)
+{
+    if (at + n > text.size())
+        return std::nullopt;
+    int value = 0;
+    for (qsizetype i = at; i < at + n; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+// "2026-03-29T02:30:00+02:00": the local time and its offset from UTC, which
+// names one moment whatever the time zone. The form without an offset, as
+// earlier versions wrote it, is read as local time; one that the local time
+// zone skips (a daylight-saving gap) as the same hour with the offset before
+// the gap, rather than as no time at all.
+QDateTime ParseFinishedAt(const QByteArray& text)
+{
+    const auto year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
+    const auto hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
+    if (!year || !month || !day || !hour || !minute || !second || text.size() < 19 || text[4] != '-'
+        || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
+        return {};
+    const QDate date(*year, *month, *day);
+    const QTime time(*hour, *minute, *second);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    if (text.size() == 19) {
+        const QDateTime local(date, time);
+        if (local.isValid() && local.time() == time)
+            return local;
+        const int before = QDateTime(date.addDays(-1), QTime(12, 0)).offsetFromUtc();
+        return QDateTime(date, time, QTimeZone(before)).toLocalTime();
+    }
+    const auto offsetHours = Digits(text, 20, 2), offsetMinutes = Digits(text, 23, 2);
+    if (text.size() != 25 || (text[19] != '+' && text[19] != '-') || text[22] != ':' || !offsetHours
+        || !offsetMinutes || *offsetHours > 14 || *offsetMinutes > 59)
+        return {};
+    const int offset = (text[19] == '-' ? -1 : 1) * (*offsetHours * 3600 + *offsetMinutes * 60);
+    return QDateTime(date, time, QTimeZone(offset)).toLocalTime();
+}
+
+QByteArray FormatFinishedAt(const QDateTime& at)
+{
+    const QDateTime local = at.toLocalTime();
+    const int offset = local.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + (offset < 0 ? '-' : '+')
+        + QByteArray::number(minutes / 60).rightJustified(2, '0') + ':'
+        + QByteArray::number(minutes % 60).rightJustified(2, '0');
+}
+
+namespace {
+
 std::optional<Game> ParseGame(const QByteArray& text)
 {
     const QList<QByteArray> parts = text.split(',');
     if (parts.size() != 3)
         return std::nullopt;
     Game game;
-    game.finishedAt = QDateTime::fromString(QString::fromLatin1(parts[0].trimmed()), QLatin1String(DateFormat));
+    game.finishedAt = ParseFinishedAt(parts[0].trimmed());
     const auto score = Number(parts[1].trimmed(), MaxHiScore);
     const auto chain = Number(parts[2].trimmed(), 100);
     if (!game.finishedAt.isValid() || !score || !chain)
@@ -83,16 +144,20 @@ void Apply(Records& records, const Change& change)
     if (change.finished) {
         const Game& game = *change.finished;
         mode.finished = static_cast<int>(std::min<long long>(MaxCount, mode.finished + 1));
-        mode.scoreSum += game.score;
+        mode.scoreSum = std::min(MaxScoreSum, mode.scoreSum + game.score);
         mode.bestScore = std::max(mode.bestScore, game.score);
         mode.longestChain = std::max(mode.longestChain, game.longestChain);
         Keep(mode.best, game);
     }
 }
 
-ReadResult Parse(const QByteArray& text, Records* records)
+ReadResult Parse(const QByteArray& text, Records* records, int* skipped)
 {
     *records = Records{};
+    int skippedHere = 0;
+    if (!skipped)
+        skipped = &skippedHere;
+    *skipped = 0;
     if (text.isEmpty())
         return ReadResult::Read;
     QList<QByteArray> lines = text.split('\n');
@@ -113,20 +178,26 @@ ReadResult Parse(const QByteArray& text, Records* records)
             mode = &records->Mode(line == "[Mode6]" ? 6 : 7);
             continue;
         }
+        // A line that cannot be read costs itself alone.
         const qsizetype eq = line.indexOf('=');
-        if (!mode || eq <= 0)
-            return ReadResult::Unusable;
+        if (!mode || eq <= 0) {
+            ++*skipped;
+            continue;
+        }
         const QByteArray key = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
         if (key == "Game") {
             const auto game = ParseGame(value);
-            if (!game)
-                return ReadResult::Unusable;
-            Keep(mode->best, *game);
+            if (game)
+                Keep(mode->best, *game);
+            else
+                ++*skipped;
             continue;
         }
-        const auto n = Number(value, key == "ScoreSum" ? MaxCount * MaxHiScore : MaxCount);
-        if (!n)
-            return ReadResult::Unusable;
+        const auto n = Number(value, key == "ScoreSum" ? MaxScoreSum : MaxCount);
+        if (!n) {
+            ++*skipped;
+            continue;
+        }
         if (key == "Started")
             mode->started = static_cast<int>(*n);
         else if (key == "Finished")
@@ -140,7 +211,7 @@ ReadResult Parse(const QByteArray& text, Records* records)
         else if (key == "LongestChain")
             mode->longestChain = static_cast<int>(std::min<long long>(*n, 100));
         else
-            return ReadResult::Unusable;
+            ++*skipped;
     }
     return ReadResult::Read;
 }
@@ -160,7 +231,7 @@ QByteArray Format(const Records& records)
         out += "BestScore=" + QByteArray::number(mode.bestScore) + '\n';
         out += "LongestChain=" + QByteArray::number(mode.longestChain) + '\n';
         for (const Game& game : mode.best)
-            out += "Game=" + game.finishedAt.toString(QLatin1String(DateFormat)).toLatin1() + ','
+            out += "Game=" + FormatFinishedAt(game.finishedAt) + ','
                 + QByteArray::number(game.score) + ',' + QByteArray::number(game.longestChain) + '\n';
     }
     return out;
@@ -207,9 +278,17 @@ SaveResult Save(const std::vector<Change>& changes)
         switch (read) {
         case safefile::ReadResult::Absent:
             break;
-        case safefile::ReadResult::Read:
-            switch (Parse(text, &records)) {
+        case safefile::ReadResult::Read: {
+            int skipped = 0;
+            switch (Parse(text, &records, &skipped)) {
             case ReadResult::Read:
+                // Lines that could not be read are dropped from the new
+                // file, and kept in a copy of the old one.
+                if (skipped > 0) {
+                    if (!safefile::KeepAside(path, text, QStringLiteral(".broken")))
+                        return {Merged::Fail, {}};
+                    safefile::ReportOnce(&keptReported, "kept a copy of records with lines it could not read:", path);
+                }
                 break;
             case ReadResult::Newer:
                 newer = true;
@@ -222,6 +301,7 @@ SaveResult Save(const std::vector<Change>& changes)
                 break;
             }
             break;
+        }
         case safefile::ReadResult::TooLarge:
             if (!safefile::KeepAside(path, text, QStringLiteral(".broken")))
                 return {Merged::Fail, {}};

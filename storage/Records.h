@@ -30,7 +30,7 @@ struct ModeRecords {
     int started = 0;
     int finished = 0;
     int abandoned = 0;
-    long long scoreSum = 0; // of finished games, for their average
+    long long scoreSum = 0; // of finished games, for their average; at most MaxCount x MaxHiScore
     int bestScore = 0;      // of every finished game, kept or not
     int longestChain = 0;   // ever
     std::vector<Game> best; // at most KeptGames, best first
@@ -65,8 +65,16 @@ enum class ReadResult {
     Newer,    // written by a later version: to be left alone
 };
 
-// Reads the text of a records file.
-ReadResult Parse(const QByteArray& text, Records* records);
+// Reads the text of a records file. A line that cannot be read costs itself
+// alone: it is passed over and counted in *skipped (when given).
+ReadResult Parse(const QByteArray& text, Records* records, int* skipped = nullptr);
+
+// When a game finished, as the file keeps it: local time with its offset
+// from UTC ("2026-03-29T03:30:00+02:00"); the form without an offset that
+// earlier versions wrote is read too. An invalid QDateTime when it is not
+// a time.
+QDateTime ParseFinishedAt(const QByteArray& text);
+QByteArray FormatFinishedAt(const QDateTime& at);
 QByteArray Format(const Records& records);
 
 QString RecordsFilePath();

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
+
 #include <atomic>
 #include <cstdio>
 #include <sys/stat.h>
@@ -63,6 +65,9 @@ private slots:
     void roundTripAndTheFileAPersonReads();
     void parse_data();
     void parse();
+    void finishedAt_data();
+    void finishedAt();
+    void theScoreSumStopsAtItsLimit();
     void aBadFileIsKeptAsideNeverLost_data();
     void aBadFileIsKeptAsideNeverLost();
     void aNewerFileIsLeftAlone();
@@ -78,6 +83,9 @@ void RecordsTest::init()
 {
     QVERIFY(dir_.isValid());
     qputenv("XDG_DATA_HOME", dir_.path().toLocal8Bit());
+    // The times the file shows, with their offset, as a person in UTC reads them.
+    qputenv("TZ", "UTC");
+    ::tzset();
     QDir(dir_.path() + "/Orvane").removeRecursively();
 }
 
@@ -136,7 +144,7 @@ void RecordsTest::roundTripAndTheFileAPersonReads()
     const QByteArray text = Format(records);
     QVERIFY(text.startsWith("Pelmora records 1\n"));
     QVERIFY(text.contains("\n[Mode6]\nStarted=2\nFinished=2\nAbandoned=1\n"));
-    QVERIFY(text.contains("Game=2026-12-13T10:01:00,700,3\nGame=2026-12-13T10:05:00,700,9\n"));
+    QVERIFY(text.contains("Game=2026-12-13T10:01:00+00:00,700,3\nGame=2026-12-13T10:05:00+00:00,700,9\n"));
     Records read;
     QCOMPARE(Parse(text, &read), ReadResult::Read);
     QVERIFY(read == records);
@@ -146,29 +154,105 @@ void RecordsTest::parse_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("result"); // ReadResult
+    QTest::addColumn<int>("skipped"); // lines that cost only themselves
+    QTest::addColumn<int>("started6");
+    QTest::addColumn<int>("games6");
     const QByteArray good = "Pelmora records 1\n[Mode6]\nStarted=1\nFinished=1\nGame=2026-12-13T10:00:00,10,1\n";
-    QTest::newRow("empty") << QByteArray() << int(ReadResult::Read);
-    QTest::newRow("good") << good << int(ReadResult::Read);
+    QTest::newRow("empty") << QByteArray() << int(ReadResult::Read) << 0 << 0 << 0;
+    QTest::newRow("good") << good << int(ReadResult::Read) << 0 << 1 << 1;
     QTest::newRow("comments and blank lines") << QByteArray("Pelmora records 1\n# mine\n\n[Mode7]\n\nStarted=3\n")
-                                              << int(ReadResult::Read);
-    QTest::newRow("truncated in a game line") << good.left(good.size() - 8) << int(ReadResult::Unusable);
-    QTest::newRow("no version line") << QByteArray("[Mode6]\nStarted=1\n") << int(ReadResult::Unusable);
-    QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 12) << int(ReadResult::Unusable);
-    QTest::newRow("an unknown key") << QByteArray("Pelmora records 1\n[Mode6]\nColour=red\n") << int(ReadResult::Unusable);
-    QTest::newRow("a value before any mode") << QByteArray("Pelmora records 1\nStarted=1\n") << int(ReadResult::Unusable);
-    QTest::newRow("a negative count") << QByteArray("Pelmora records 1\n[Mode6]\nStarted=-1\n") << int(ReadResult::Unusable);
-    QTest::newRow("a future version") << QByteArray("Pelmora records 2\nwhatever it holds\n") << int(ReadResult::Newer);
+                                              << int(ReadResult::Read) << 0 << 0 << 0;
+    QTest::newRow("truncated in a game line") << good.left(good.size() - 8) << int(ReadResult::Read) << 1 << 1 << 0;
+    QTest::newRow("a bad game among good ones")
+        << QByteArray(good + "Game=2026-13-40T10:00:00,20,1\nGame=2026-12-14T10:00:00+09:00,30,2\n")
+        << int(ReadResult::Read) << 1 << 1 << 2;
+    QTest::newRow("no version line") << QByteArray("[Mode6]\nStarted=1\n") << int(ReadResult::Unusable) << 0 << 0 << 0;
+    QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 12) << int(ReadResult::Unusable) << 0 << 0 << 0;
+    QTest::newRow("an unknown key") << QByteArray("Pelmora records 1\n[Mode6]\nColour=red\nStarted=2\n")
+                                    << int(ReadResult::Read) << 1 << 2 << 0;
+    QTest::newRow("a value before any mode") << QByteArray("Pelmora records 1\nStarted=1\n[Mode6]\nStarted=4\n")
+                                             << int(ReadResult::Read) << 1 << 4 << 0;
+    QTest::newRow("a negative count") << QByteArray("Pelmora records 1\n[Mode6]\nStarted=-1\n") << int(ReadResult::Read)
+                                      << 1 << 0 << 0;
+    QTest::newRow("a future version") << QByteArray("Pelmora records 2\nwhatever it holds\n") << int(ReadResult::Newer)
+                                      << 0 << 0 << 0;
 }
 
 void RecordsTest::parse()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, result);
+    QFETCH(int, skipped);
+    QFETCH(int, started6);
+    QFETCH(int, games6);
     Records records;
-    QCOMPARE(int(Parse(text, &records)), result);
+    int passedOver = -1;
+    QCOMPARE(int(Parse(text, &records, &passedOver)), result);
     if (result != int(ReadResult::Read))
         return;
+    QCOMPARE(passedOver, skipped);
+    QCOMPARE(records.Mode(6).started, started6);
+    QCOMPARE(int(records.Mode(6).best.size()), games6);
     // What was read is written back as it reads.
+    Records again;
+    QCOMPARE(Parse(Format(records), &again), ReadResult::Read);
+    QVERIFY(again == records);
+}
+
+// When a game finished, in the time zone it is read in: the stored form
+// names one moment everywhere; the old form, without an offset, is local
+// time, and one that falls in a daylight-saving gap is still a time.
+void RecordsTest::finishedAt_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("utc"); // the moment it names, or empty for no time
+    QTest::newRow("with its offset, read in Tokyo") << QByteArray("Asia/Tokyo") << QByteArray("2026-03-29T02:30:00+01:00")
+                                                    << QByteArray("2026-03-29T01:30:00Z");
+    QTest::newRow("a negative offset") << QByteArray("UTC") << QByteArray("2026-03-08T02:30:00-05:00")
+                                       << QByteArray("2026-03-08T07:30:00Z");
+    QTest::newRow("old form, local") << QByteArray("Europe/Berlin") << QByteArray("2026-07-01T12:00:00")
+                                     << QByteArray("2026-07-01T10:00:00Z");
+    QTest::newRow("old form, in Berlin's spring gap") << QByteArray("Europe/Berlin") << QByteArray("2026-03-29T02:30:00")
+                                                      << QByteArray("2026-03-29T01:30:00Z");
+    QTest::newRow("old form, in New York's spring gap")
+        << QByteArray("America/New_York") << QByteArray("2026-03-08T02:30:00") << QByteArray("2026-03-08T07:30:00Z");
+    QTest::newRow("no such day") << QByteArray("UTC") << QByteArray("2026-02-30T10:00:00") << QByteArray();
+    QTest::newRow("an offset past any zone's") << QByteArray("UTC") << QByteArray("2026-02-03T10:00:00+15:00")
+                                               << QByteArray();
+    QTest::newRow("cut short") << QByteArray("UTC") << QByteArray("2026-02-03T10:00") << QByteArray();
+}
+
+void RecordsTest::finishedAt()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, utc);
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", zone);
+    ::tzset();
+    const QDateTime at = ParseFinishedAt(text);
+    QCOMPARE(at.isValid(), !utc.isEmpty());
+    if (at.isValid()) {
+        QCOMPARE(at.toUTC().toString(Qt::ISODate).toLatin1(), utc);
+        // Written back, it names the same moment.
+        QCOMPARE(ParseFinishedAt(FormatFinishedAt(at)), at);
+        // And a whole file with it reads, in the same zone.
+        Records records;
+        QCOMPARE(Parse("Pelmora records 1\n[Mode6]\nGame=" + text + ",10,1\n", &records), ReadResult::Read);
+        QCOMPARE(int(records.Mode(6).best.size()), 1);
+    }
+    saved.isEmpty() ? qunsetenv("TZ") : qputenv("TZ", saved);
+    ::tzset();
+}
+
+// At its limit the sum of scores stays there, and the file still reads.
+void RecordsTest::theScoreSumStopsAtItsLimit()
+{
+    Records records;
+    records.Mode(6).scoreSum = 1'000'000'000LL * 9'999'999 - 5;
+    Apply(records, Finished(6, 700, 3, 1));
+    QCOMPARE(records.Mode(6).scoreSum, 1'000'000'000LL * 9'999'999);
     Records again;
     QCOMPARE(Parse(Format(records), &again), ReadResult::Read);
     QVERIFY(again == records);
@@ -177,19 +261,22 @@ void RecordsTest::parse()
 void RecordsTest::aBadFileIsKeptAsideNeverLost_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("truncated") << QByteArray("Pelmora records 1\n[Mode6]\nGame=2026-12-13T1");
-    QTest::newRow("garbage") << QByteArray("not records at all\n");
-    QTest::newRow("huge") << QByteArray(2 << 20, 'x');
+    QTest::addColumn<int>("load"); // LoadResult
+    QTest::newRow("truncated: the game line alone is lost") << QByteArray("Pelmora records 1\n[Mode6]\nGame=2026-12-13T1")
+                                                           << int(LoadResult::Loaded);
+    QTest::newRow("garbage") << QByteArray("not records at all\n") << int(LoadResult::Unreadable);
+    QTest::newRow("huge") << QByteArray(2 << 20, 'x') << int(LoadResult::Unreadable);
 }
 
 void RecordsTest::aBadFileIsKeptAsideNeverLost()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(int, load);
     const QString path = RecordsFilePath();
     WriteAll(path, bytes);
     WriteAll(path + ".broken", "an earlier copy");
     Records loaded;
-    QCOMPARE(Load(&loaded), LoadResult::Unreadable);
+    QCOMPARE(int(Load(&loaded)), load);
     QVERIFY(loaded == Records{});
     QCOMPARE(Save({Finished(6, 50, 2, 1)}), SaveResult::Saved);
     // Kept whole under a name of its own; the earlier copy untouched.
