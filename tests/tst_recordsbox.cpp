@@ -57,6 +57,7 @@ private slots:
     void startedAndAbandonedGamesAreCounted();
     void aScreenReaderReadsTheTables();
     void aNewerFileIsNotShown();
+    void whileTheBoxIsOpenNoCommandReachesTheGame();
 
 private:
     QTemporaryDir data_;
@@ -165,6 +166,33 @@ void RecordsBoxTest::aNewerFileIsNotShown()
     QVERIFY(note->text().contains(QStringLiteral("新しい版")));
     QCOMPARE(Text(box->BestTable(6), 0, 1), QStringLiteral("—"));
     box->close();
+}
+
+// The records box holds commands as a message box does: from the menus, the
+// keyboard, a click or a screen reader, nothing reaches the game under it,
+// and no question opens over it.
+void RecordsBoxTest::whileTheBoxIsOpenNoCommandReachesTheGame()
+{
+    WindowRig rig(OneColour());
+    rig.Action("GameStart")->trigger();
+    rig.window->PressCellLikeAClick(1, 1);
+    RecordsBox* box = OpenBox(rig);
+    QVERIFY(box);
+    QVERIFY(rig.window->CommandsHeld());
+    MessageBox::ClearShown();
+    MessageBox::SetNextAnswer(MessageBox::Yes); // were a question asked, it would deal again
+    rig.Action("GameStart")->trigger();
+    rig.Action("Mode7")->trigger();
+    rig.window->PressCellLikeAClick(1, 2);
+    QCOMPARE(rig.window->core().GetClearedCount(), 1);
+    QCOMPARE(rig.window->core().GetColorCount(), 6);
+    QVERIFY(MessageBox::ShownBoxes().empty());
+    MessageBox::ClearAnswers();
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!rig.window->CommandsHeld());
+    rig.window->PressCellLikeAClick(1, 2);
+    QCOMPARE(rig.window->core().GetClearedCount(), 2);
 }
 
 QTEST_MAIN(RecordsBoxTest)

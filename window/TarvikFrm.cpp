@@ -15,6 +15,7 @@
 #include "WindowLayout.h"
 #include "WindowTexts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLayout>
@@ -274,7 +275,12 @@ void TarvikFrm::StorePendingBest()
     storedView_ = CurrentView();
 }
 
-bool TarvikFrm::CommandsHeld() const { return MessageBox::IsShowing() || shutdownDone_; }
+// Any box counts: a message box, and the records box, which is modal to the
+// window though it returns at once.
+bool TarvikFrm::CommandsHeld() const
+{
+    return MessageBox::IsShowing() || QApplication::activeModalWidget() != nullptr || shutdownDone_;
+}
 
 bool TarvikFrm::FlushSaves(std::chrono::milliseconds bound)
 {
