@@ -6,8 +6,27 @@ namespace pelmora::records {
 
 GameRecorder::GameRecorder()
     : writer_(storage::Waiting::EveryInOrder, settings::CloseLockWait + std::chrono::seconds(1),
-              [](const std::vector<Change>& changes) { Save(changes); })
+              [unsaved = unsaved_](const std::vector<Change>& batch) {
+                  std::vector<Change> all;
+                  {
+                      std::lock_guard guard(unsaved->lock);
+                      all = unsaved->changes;
+                  }
+                  all.insert(all.end(), batch.begin(), batch.end());
+                  const bool saved = Save(all) == SaveResult::Saved;
+                  std::lock_guard guard(unsaved->lock);
+                  unsaved->changes = saved ? std::vector<Change>{} : std::move(all);
+              })
 {
+}
+
+LoadResult GameRecorder::Load(Records* records) const
+{
+    const LoadResult how = records::Load(records);
+    std::lock_guard guard(unsaved_->lock);
+    for (const Change& change : unsaved_->changes)
+        Apply(*records, change);
+    return how;
 }
 
 void GameRecorder::GameDealt(int colorCount)

@@ -5,13 +5,18 @@
 #include "Records.h"
 
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace pelmora::records {
 
 // Keeps the records of the games the rules report: each deal, finish and
 // abandoned game becomes a change to the records file, saved off the
-// window's thread in order, every one of them.
+// window's thread in order, every one of them. Changes that could not be
+// saved (a link to a file that is not records, a newer file, a full disk)
+// are kept for this run: tried again with the next save, and shown.
 class GameRecorder : public GameLife {
 public:
     GameRecorder();
@@ -29,7 +34,16 @@ public:
     // failed). False when the bound ran out first.
     bool Flush(std::chrono::milliseconds bound) { return writer_.Flush(bound); }
 
+    // The records on disk with what this run could not save added.
+    LoadResult Load(Records* records) const;
+
 private:
+    struct Unsaved {
+        std::mutex lock;
+        std::vector<Change> changes;
+    };
+    // Shared with the writer's thread, which may outlive the recorder.
+    std::shared_ptr<Unsaved> unsaved_ = std::make_shared<Unsaved>();
     storage::BackgroundWriter<Change> writer_;
     std::optional<Game> lastFinished_;
     int lastFinishedColorCount_ = 6;

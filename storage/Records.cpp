@@ -161,7 +161,9 @@ ReadResult Parse(const QByteArray& text, Records* records, int* skipped)
     if (text.isEmpty())
         return ReadResult::Read;
     QList<QByteArray> lines = text.split('\n');
-    const QByteArray first = lines.takeFirst().trimmed();
+    QByteArray first = lines.takeFirst().trimmed();
+    if (first.startsWith("\xef\xbb\xbf")) // a byte order mark, as some editors and sync tools add
+        first.remove(0, 3);
     if (!first.startsWith(Magic))
         return ReadResult::Unusable;
     const auto version = Number(first.mid(Magic.size()), MaxCount);
@@ -269,10 +271,19 @@ SaveResult Save(const std::vector<Change>& changes)
 {
     namespace safefile = storage::safefile;
     static safefile::SaveReports reports{"the records"};
-    static bool keptReported = false;
+    static bool keptReported = false, notOursReported = false;
     const QString path = RecordsFilePath();
-    bool newer = false;
+    bool newer = false, notRecords = false;
     using safefile::Merged;
+    // A link to a file that is not records (a notes file, a shell's start-up
+    // file) is somebody's on purpose or by mistake: it is left alone, never
+    // kept aside and replaced.
+    const auto leaveAlone = [&] {
+        notRecords = true;
+        safefile::ReportOnce(&notOursReported, "leaving alone a file that is not records, which records.txt links to:",
+                             path);
+        return Merged{Merged::Keep, {}};
+    };
     const auto merge = [&](safefile::ReadResult read, QByteArray& text) -> Merged {
         Records records;
         switch (read) {
@@ -294,6 +305,8 @@ SaveResult Save(const std::vector<Change>& changes)
                 newer = true;
                 return {Merged::Keep, {}};
             case ReadResult::Unusable:
+                if (QFileInfo(path).isSymLink())
+                    return leaveAlone();
                 if (!safefile::KeepAside(path, text, QStringLiteral(".broken")))
                     return {Merged::Fail, {}};
                 safefile::ReportOnce(&keptReported, "kept aside records it could not read:", path);
@@ -303,6 +316,8 @@ SaveResult Save(const std::vector<Change>& changes)
             break;
         }
         case safefile::ReadResult::TooLarge:
+            if (QFileInfo(path).isSymLink())
+                return leaveAlone();
             if (!safefile::KeepAside(path, text, QStringLiteral(".broken")))
                 return {Merged::Fail, {}};
             safefile::ReportOnce(&keptReported, "kept aside records it could not read:", path);
@@ -322,7 +337,7 @@ SaveResult Save(const std::vector<Change>& changes)
     case safefile::MergeResult::Replaced:
         return SaveResult::Saved;
     case safefile::MergeResult::Kept:
-        return newer ? SaveResult::Newer : SaveResult::Saved;
+        return newer ? SaveResult::Newer : notRecords ? SaveResult::NotRecords : SaveResult::Saved;
     case safefile::MergeResult::Failed:
         break;
     }

@@ -84,11 +84,18 @@ enum class LoadResult { Loaded, Newer, Unreadable };
 // records reads as empty ones (it is kept aside at the next save).
 LoadResult Load(Records* records);
 
-enum class SaveResult { Saved, Newer, Failed };
+enum class SaveResult {
+    Saved,
+    Newer,      // the file is of a later version: left alone
+    NotRecords, // a link to a file that is not records: left alone
+    Failed,
+};
 // Applies the changes to the records on disk, under the lock: a file that
 // cannot be read as records is kept aside (".broken", never over an earlier
 // copy) and the records start again; a file of a newer version is left
-// alone and Newer returned.
+// alone and Newer returned; a link to a file that is not records is left
+// alone too (said once) and NotRecords returned. A file is never replaced
+// unless its bytes were kept first (through a link, the linked file's).
 SaveResult Save(const std::vector<Change>& changes);
 
 } // namespace pelmora::records

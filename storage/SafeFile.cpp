@@ -208,24 +208,68 @@ void ReportOnce(bool* reported, const char* what, const QString& path)
     std::fprintf(stderr, "pelmora: %s %s\n", what, qPrintable(path));
 }
 
+namespace {
+
+// The whole of the regular file at path (a link followed), however large;
+// false when it cannot be read whole.
+bool ReadWhole(const QByteArray& path, QByteArray* bytes)
+{
+    const int fd = OpenNonBlocking(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bytes->clear();
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        bytes->append(buffer, got);
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 bool KeepAside(const QString& path, const QByteArray& bytes, const QString& suffix)
 {
     const QByteArray native = Native(path);
+    // What is kept is the file itself: through a link, the file it names
+    // (a second name for the link would keep only the link, and the file's
+    // bytes would go with the replace). Where no second name can be made
+    // (another file system), a copy of all of it; what was read may be only
+    // its beginning.
+    QByteArray whole;
+    bool haveWhole = false;
     for (int n = 0; n < 1000; ++n) {
         const QByteArray name = Native(path + suffix + (n ? QLatin1Char('.') + QString::number(n) : QString()));
         // Neither link nor O_EXCL takes a name already taken, by a copy or
         // anything else: that one is left alone and the next one tried.
-        if (::link(native.constData(), name.constData()) == 0)
+        if (::linkat(AT_FDCWD, native.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno == EEXIST)
             continue;
+        if (!haveWhole) {
+            haveWhole = ReadWhole(native, &whole);
+            if (!haveWhole && errno != ENOENT)
+                return false;
+            if (!haveWhole)
+                whole = bytes; // gone meanwhile: what was read is all there is
+            haveWhole = true;
+        }
         const int fd = OpenNonBlocking(name, O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return false;
         }
-        const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        const bool written = WriteAll(fd, whole) && ::fsync(fd) == 0;
         if (::close(fd) != 0 || !written) {
             ::unlink(name.constData());
             return false;

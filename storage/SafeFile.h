@@ -89,9 +89,11 @@ void ReportOnce(bool* reported, const char* what, const QString& path);
 
 // The file at path kept beside it as it is, as path + suffix, or with ".1",
 // ".2" ... after that when the name is taken: an earlier copy is never
-// overwritten. A second name for the same file where the file system has
-// them; else a new file holding bytes (what was read of it). False when
-// neither could be made.
+// overwritten. Through a symbolic link, the file it names is kept, not the
+// link. A second name for the same file where the file system has them;
+// else a new file holding all of it (bytes, what was read of it, only if
+// it is gone meanwhile). False when neither could be made: the file must
+// then not be replaced.
 bool KeepAside(const QString& path, const QByteArray& bytes, const QString& suffix);
 
 // Removes the new files that saves killed before their rename left beside

@@ -72,6 +72,8 @@ private slots:
     void aBadFileIsKeptAsideNeverLost();
     void aNewerFileIsLeftAlone();
     void notAFileOfRecords();
+    void throughALinkTheLinkedFileIsKept_data();
+    void throughALinkTheLinkedFileIsKept();
     void twoCopiesFinishingAtOnceKeepBoth();
     void readOnlyFolderAsAnOrdinaryUser();
 
@@ -317,6 +319,66 @@ void RecordsTest::notAFileOfRecords()
     QVERIFY(QFileInfo(path).isDir());
 }
 
+// records.txt as a link, as dotfile managers and sync folders make it: the
+// file it names is what counts. One that is records is kept whole (beside
+// the link, never the link itself) before it is replaced; one that is not
+// records is left alone, with no copies, save after save.
+void RecordsTest::throughALinkTheLinkedFileIsKept_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<bool>("elsewhere"); // on another file system: copied, not linked
+    QTest::addColumn<int>("result");     // SaveResult
+    const QByteArray withABadLine =
+        "\xef\xbb\xbfPelmora records 1\n[Mode6]\nStarted=3\nGame=2026-12-13T10:00:00,90,2\nGame=oops\n";
+    QTest::newRow("records with a bad line") << withABadLine << false << int(SaveResult::Saved);
+    QTest::newRow("records with a bad line, elsewhere") << withABadLine << true << int(SaveResult::Saved);
+    QTest::newRow("a notes file") << QByteArray("buy milk\n") << false << int(SaveResult::NotRecords);
+    QTest::newRow("a shell's start-up file, elsewhere") << QByteArray("export PATH=$HOME/bin:$PATH\n") << true
+                                                        << int(SaveResult::NotRecords);
+    QTest::newRow("a large file") << QByteArray(2 << 20, 'x') << false << int(SaveResult::NotRecords);
+}
+
+void RecordsTest::throughALinkTheLinkedFileIsKept()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(bool, elsewhere);
+    QFETCH(int, result);
+    std::unique_ptr<QTemporaryDir> other;
+    if (elsewhere) {
+        struct stat here {}, shm {};
+        if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(dir_.path()).constData(), &here) != 0
+            || here.st_dev == shm.st_dev)
+            QSKIP("no second file system at /dev/shm");
+        other = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/pelmora-test-XXXXXX"));
+    }
+    const QString linked = (other ? other->path() : dir_.path()) + "/synced-records";
+    WriteAll(linked, target);
+    const QString path = RecordsFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(QFile::link(linked, path));
+    const QDir folder(QFileInfo(path).absolutePath());
+
+    for (int save = 0; save < 3; ++save)
+        QCOMPARE(int(Save({Finished(6, 500 + save, 4, save)})), result);
+    QVERIFY(QFileInfo(path).isSymLink()); // still the player's link
+    if (result == int(SaveResult::NotRecords)) {
+        QCOMPARE(ReadAll(linked), target);
+        QCOMPARE(folder.entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"records.txt"});
+        return;
+    }
+    // The linked file as it was, kept once, as a file of its own.
+    QCOMPARE(folder.entryList(QStringList{"records.txt.*"}, QDir::Files | QDir::System), QStringList{"records.txt.broken"});
+    QVERIFY(!QFileInfo(path + ".broken").isSymLink());
+    QCOMPARE(ReadAll(path + ".broken"), target);
+    // The linked file holds the records: its good lines and the new games.
+    Records read;
+    int skipped = -1;
+    QCOMPARE(Parse(ReadAll(linked), &read, &skipped), ReadResult::Read);
+    QCOMPARE(skipped, 0);
+    QCOMPARE(read.Mode(6).started, 3);
+    QCOMPARE(Scores(read.Mode(6)), (std::vector<int>{502, 501, 500, 90}));
+}
+
 void RecordsTest::twoCopiesFinishingAtOnceKeepBoth()
 {
     // Two copies (each its own lock and reads) add games at the same
@@ -361,7 +423,7 @@ void RecordsTest::readOnlyFolderAsAnOrdinaryUser()
                             "saveOnceAsChild"});
     QVERIFY(saver.waitForFinished(20000));
     const QByteArray out = saver.readAllStandardOutput() + saver.readAllStandardError();
-    QVERIFY2(out.contains("SAVE RESULT 2"), out.constData()); // Failed
+    QVERIFY2(out.contains(QByteArray("SAVE RESULT ") + QByteArray::number(int(SaveResult::Failed))), out.constData());
     QCOMPARE(ReadAll(RecordsFilePath()), before);
     for (const QString& p : {dir_.path() + "/Orvane", folder})
         ::chmod(QFile::encodeName(p).constData(), 0755);

@@ -64,6 +64,8 @@ private slots:
     void oddFilesAreReadAndKept_data();
     void oddFilesAreReadAndKept();
     void unreadableOwnValuesAreKeptAsideNeverOverwritten();
+    void throughALinkTheLinkedFileIsKept_data();
+    void throughALinkTheLinkedFileIsKept();
     void staleWriteAfterTheBoundCannotLowerTheScore();
     void leftoversOfKilledSavesAreRemoved();
     void saveQueueSavesTheLatestInOrder();
@@ -462,6 +464,38 @@ void SettingsTest::unreadableOwnValuesAreKeptAsideNeverOverwritten()
     // Readable now: the next save keeps no further copy.
     QCOMPARE(SaveSettings({6, 50, true}), SaveResult::Saved);
     QVERIFY(!QFile::exists(SettingsFilePath() + ".broken.2"));
+}
+
+// Orvane.ini as a link to a file shared with other programs: before the
+// file is replaced, the linked file is kept whole beside the link (never a
+// second name for the link itself, which would keep nothing), also when it
+// is too large to rewrite.
+void SettingsTest::throughALinkTheLinkedFileIsKept_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("our values unreadable") << QByteArray("[Other]\nName=x\n\n[Pelmora]\nHIScore=lots\n")
+                                           << QStringLiteral(".broken");
+    QByteArray large = "[Other]\nName=x\n[Third]\n";
+    large += QByteArray(17 << 20, 'y');
+    QTest::newRow("too large to rewrite") << large << QStringLiteral(".too-large");
+}
+
+void SettingsTest::throughALinkTheLinkedFileIsKept()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QString, suffix);
+    const QString linked = dir_.path() + "/shared.ini";
+    WriteAll(linked, target);
+    QVERIFY(QDir().mkpath(QFileInfo(SettingsFilePath()).absolutePath()));
+    QVERIFY(QFile::link(linked, SettingsFilePath()));
+    QCOMPARE(SaveSettings({7, 40, true}), SaveResult::Saved);
+    QVERIFY(QFileInfo(SettingsFilePath()).isSymLink());
+    QVERIFY(!QFileInfo(SettingsFilePath() + suffix).isSymLink());
+    QCOMPARE(ReadAll(SettingsFilePath() + suffix), target);
+    QCOMPARE(LoadSettings(), (StoredFields{7, 40, true}));
+    QVERIFY(ReadAll(linked).contains("[Pelmora]"));
+    QFile::remove(SettingsFilePath() + suffix);
 }
 
 void SettingsTest::staleWriteAfterTheBoundCannotLowerTheScore()

@@ -159,7 +159,7 @@ void TarvikFrm::RecordsMenu_Click()
     // added is on disk first (bounded).
     recorder_.Flush(settings::PlayLockWait + std::chrono::seconds(1));
     records::Records shown;
-    const records::LoadResult how = records::Load(&shown);
+    const records::LoadResult how = recorder_.Load(&shown);
     auto* box = new RecordsBox(shown, how, recorder_.LastFinished(), recorder_.LastFinishedColorCount(), this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
