@@ -46,6 +46,25 @@ public:
     {
         return WaitFor([&](const QString& line) { return line.contains(part); }, timeoutMs);
     }
+    // Waits up to timeoutMs for a line of the log itself (not only what was
+    // said) that contains part; empty when none came.
+    QString WaitForLog(const QString& part, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        do {
+            QFile log(path_);
+            if (log.open(QIODevice::ReadOnly)) {
+                const QString all = QString::fromUtf8(log.readAll());
+                if (const qsizetype at = all.indexOf(part); at >= 0)
+                    return all.mid(at, part.size());
+            }
+            QTest::qWait(50);
+        } while (!deadline.hasExpired());
+        return {};
+    }
+    // The mark, to look again from there.
+    qsizetype Mark() const { return mark_; }
+    void BackTo(qsizetype mark) { mark_ = mark; }
     // Everything said after the mark so far, which then moves past it.
     QStringList Since()
     {
@@ -153,6 +172,11 @@ void OrcaTest::initTestCase()
         qWarning("%s", all.readAll().right(4000).constData());
         QFAIL("Orca never read the board");
     }
+    // Orca 48 registers for most events only after it has read the window:
+    // an announcement made before its event loop runs is never delivered.
+    // (Orca 43 listens from the start and logs no such line.)
+    if (!said_->WaitForLog("Starting Atspi main event loop", 5000).isEmpty())
+        QTest::qWait(1000);
 }
 
 void OrcaTest::cleanupTestCase()
@@ -176,9 +200,11 @@ void OrcaTest::wholeGameByKeyboardIsSpokenInOrder()
     QVERIFY(!said.WaitFor([](const QString& l) { return IsCell(l, 1, 1); }).isEmpty());
 
     int captions = 0, lastScore = 0;
+    qsizetype lastPress = 0;
     bool rowChangeChecked = false;
     for (int i = 0; i < 100; ++i) {
         const int row = i / 10 + 1, k = i % 10, column = row % 2 ? k + 1 : 10 - k;
+        lastPress = said.Mark();
         Key("space");
         const QString cleared = said.WaitFor(QString("を消去、%1列%2行。").arg(column).arg(row));
         QVERIFY2(!cleared.isEmpty(), qPrintable(QString("clearing %1,%2: %3").arg(column).arg(row).arg(said.Since().join(" | "))));
@@ -217,7 +243,10 @@ void OrcaTest::wholeGameByKeyboardIsSpokenInOrder()
     QVERIFY(rowChangeChecked);
     QVERIFY2(captions > 0, "no chain's caption was said");
     // The congratulation box, read by Orca as a dialog; Return dismisses it.
-    QVERIFY(!said.WaitFor("ハイスコア！おめでとうございます").isEmpty());
+    // The end is said before the box opens; Orca 48 says Qt 6.8's
+    // announcement after the box's own words, so either order counts.
+    said.BackTo(lastPress);
+    QVERIFY2(!said.WaitFor("ハイスコア！おめでとうございます").isEmpty(), qPrintable(said.Since().join(" | ")));
     Key("Return");
     QTest::qWait(500);
     QCOMPARE(game_.state(), QProcess::Running);

@@ -29,6 +29,9 @@ int Show(QWidget* parent, const QString& prompt, const QString& title, int style
     box.setWindowTitle(title);
     box.setText(QString(prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     box.setTextFormat(Qt::PlainText);
+    // What the box says, as its description too: Orca 48 reads a Qt 6.8
+    // box as "alert" and its title alone otherwise.
+    box.setAccessibleDescription(box.text());
     box.setIcon((style & Information) == Information ? QMessageBox::Information
                  : (style & Question) == Question ? QMessageBox::Question
                                                   : QMessageBox::NoIcon);

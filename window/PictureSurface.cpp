@@ -21,10 +21,13 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         surface_->EnsureImage();
+        // The whole picture from its corner, pixel for pixel, clipped to what
+        // needs painting: a part of it given as a rectangle of logical pixels
+        // starts half-way into a device pixel at a fractional ratio, and Qt
+        // 6.8 blends the pixels along such an edge.
         QPainter painter(this);
-        painter.drawImage(event->rect(), surface_->image_,
-                          QRectF(QPointF(event->rect().topLeft()) * surface_->image_.devicePixelRatio(),
-                                 QSizeF(event->rect().size()) * surface_->image_.devicePixelRatio()));
+        painter.setClipRegion(event->region());
+        painter.drawImage(QPointF(0, 0), surface_->image_);
         if (!surface_->marker_.isNull())
             PaintMarker(painter);
     }
