@@ -25,10 +25,14 @@ enum class Waiting {
 template <typename Job>
 class BackgroundWriter {
 public:
-    // save gets the jobs to save, oldest first: one under LatestWins. The
+    // save gets the jobs to save, oldest first: one under LatestWins. It may
+    // hand back a follow-up, which runs once its jobs count as saved (a
+    // check that can wait), before the next save; it is given a question to
+    // ask as it waits, true once newer jobs wait, when it should stop. The
     // writer's end waits at most closeBound for what is queued.
+    using FollowUp = std::function<void(const std::function<bool()>& newerWaiting)>;
     BackgroundWriter(Waiting waiting, std::chrono::milliseconds closeBound,
-                     std::function<void(const std::vector<Job>&)> save)
+                     std::function<FollowUp(const std::vector<Job>&)> save)
         : closeBound_(closeBound), state_(std::make_shared<State>(waiting, std::move(save)))
     {
     }
@@ -67,10 +71,10 @@ public:
 
 private:
     struct State {
-        State(Waiting w, std::function<void(const std::vector<Job>&)> s) : waiting(w), save(std::move(s)) {}
+        State(Waiting w, std::function<FollowUp(const std::vector<Job>&)> s) : waiting(w), save(std::move(s)) {}
 
         const Waiting waiting;
-        const std::function<void(const std::vector<Job>&)> save;
+        const std::function<FollowUp(const std::vector<Job>&)> save;
         std::mutex lock;
         std::condition_variable changed;
         std::vector<Job> pending;
@@ -90,10 +94,18 @@ private:
                 batch.swap(pending);
                 const unsigned long long upTo = submitted;
                 guard.unlock();
-                save(batch);
+                const FollowUp then = save(batch);
                 guard.lock();
                 done = upTo;
                 changed.notify_all();
+                if (then) {
+                    guard.unlock();
+                    then([this] {
+                        std::lock_guard check(lock);
+                        return !pending.empty() || stopping;
+                    });
+                    guard.lock();
+                }
             }
         }
     };

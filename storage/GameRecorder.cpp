@@ -2,7 +2,17 @@
 
 #include "Settings.h"
 
+#include <thread>
+
 namespace pelmora::records {
+
+namespace {
+
+// How long the records wait, all told, for a lock another copy holds.
+constexpr int BusyTries = 60;
+constexpr auto BusyPause = std::chrono::milliseconds(500);
+
+} // namespace
 
 GameRecorder::GameRecorder()
     : writer_(storage::Waiting::EveryInOrder, settings::CloseLockWait + std::chrono::seconds(1),
@@ -13,9 +23,23 @@ GameRecorder::GameRecorder()
                       all = unsaved->changes;
                   }
                   all.insert(all.end(), batch.begin(), batch.end());
-                  const bool saved = Save(all) == SaveResult::Saved;
+                  // Another copy holding the lock is saving: tried again
+                  // once it may be done, merged with what it wrote.
+                  SaveResult result = Save(all);
+                  if (result == SaveResult::Busy) {
+                      {
+                          std::lock_guard guard(unsaved->lock);
+                          unsaved->changes = all; // shown meanwhile
+                      }
+                      for (int tries = 0; result == SaveResult::Busy && tries < BusyTries; ++tries) {
+                          std::this_thread::sleep_for(BusyPause);
+                          result = Save(all);
+                      }
+                  }
+                  const bool saved = result == SaveResult::Saved;
                   std::lock_guard guard(unsaved->lock);
                   unsaved->changes = saved ? std::vector<Change>{} : std::move(all);
+                  return storage::BackgroundWriter<Change>::FollowUp();
               })
 {
 }

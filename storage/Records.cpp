@@ -333,7 +333,13 @@ SaveResult Save(const std::vector<Change>& changes)
             Apply(records, change);
         return {Merged::Write, Format(records)};
     };
-    switch (safefile::SaveUnderLock(path, MaxFileBytes, settings::PlayLockWait, reports, merge)) {
+    // Records are never urgent: never written without their lock (a late
+    // rename of the holder's would land on top of ours), but kept to be
+    // tried again.
+    switch (safefile::SaveUnderLock(path, MaxFileBytes, settings::PlayLockWait, safefile::WhenLocked::Wait, reports,
+                                    merge)) {
+    case safefile::MergeResult::Busy:
+        return SaveResult::Busy;
     case safefile::MergeResult::Replaced:
         return SaveResult::Saved;
     case safefile::MergeResult::Kept:

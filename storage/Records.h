@@ -88,6 +88,7 @@ enum class SaveResult {
     Saved,
     Newer,      // the file is of a later version: left alone
     NotRecords, // a link to a file that is not records: left alone
+    Busy,       // another held the lock throughout: nothing written, to be tried again
     Failed,
 };
 // Applies the changes to the records on disk, under the lock: a file that

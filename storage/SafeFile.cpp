@@ -111,6 +111,16 @@ Stamp StampOf(const QString& path)
     return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec};
 }
 
+namespace {
+std::function<void()>& BeforeRenameHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void SetBeforeRenameHook(std::function<void()> hook) { BeforeRenameHook() = std::move(hook); }
+
 ReplaceResult ReplaceAtomically(const QString& path, const QByteArray& bytes, const Stamp* expected)
 {
     QString target = path;
@@ -134,6 +144,8 @@ ReplaceResult ReplaceAtomically(const QString& path, const QByteArray& bytes, co
         ::unlink(temporary.constData());
         return ReplaceResult::Changed;
     }
+    if (BeforeRenameHook())
+        BeforeRenameHook()();
     if (!written || !closed || ::rename(temporary.constData(), native.constData()) != 0) {
         ::unlink(temporary.constData());
         return ReplaceResult::Failed;
@@ -174,9 +186,11 @@ MergeResult ReplaceMerged(const QString& path, qsizetype maxBytes, bool lockHeld
 }
 
 MergeResult SaveUnderLock(const QString& path, qsizetype maxBytes, std::chrono::milliseconds lockWait,
-                          SaveReports& reports,
-                          const std::function<Merged(ReadResult read, QByteArray& bytes)>& merge)
+                          WhenLocked whenLocked, SaveReports& reports,
+                          const std::function<Merged(ReadResult read, QByteArray& bytes)>& merge, bool* late)
 {
+    if (late)
+        *late = false;
     const auto failed = [&] {
         const QByteArray said = QByteArray(reports.what) + " could not be saved to";
         ReportOnce(&reports.failed, said.constData(), path);
@@ -188,6 +202,8 @@ MergeResult SaveUnderLock(const QString& path, qsizetype maxBytes, std::chrono::
     // it through QSettings wait for us and we for them.
     const QString lockPath = path + QLatin1String(".lock");
     const FileLock lock(lockPath, lockWait);
+    if (lock.state() == FileLock::State::Busy && whenLocked == WhenLocked::Wait)
+        return MergeResult::Busy;
     if (lock.state() == FileLock::State::Busy) {
         const QByteArray said = "saving " + QByteArray(reports.what)
             + " without the lock, which another program held too long:";
@@ -197,7 +213,13 @@ MergeResult SaveUnderLock(const QString& path, qsizetype maxBytes, std::chrono::
         ReportOnce(&reports.lock, said.constData(), lockPath);
     }
     const MergeResult result = ReplaceMerged(path, maxBytes, lock.state() == FileLock::State::Held, merge);
-    return result == MergeResult::Failed ? failed() : result;
+    if (result == MergeResult::Failed)
+        return failed();
+    // The holder read the file before we replaced it and may rename its own
+    // over ours at any moment.
+    if (late && lock.state() == FileLock::State::Busy && result == MergeResult::Replaced)
+        *late = true;
+    return result;
 }
 
 void ReportOnce(bool* reported, const char* what, const QString& path)

@@ -56,7 +56,12 @@ struct Merged {
     enum Action { Write, Keep, Fail } action = Write;
     QByteArray bytes;
 };
-enum class MergeResult { Replaced, Kept, Failed };
+enum class MergeResult {
+    Replaced,
+    Kept,
+    Failed,
+    Busy, // another held the lock for the whole wait, and nothing was written
+};
 
 // Reads the file at path (at most maxBytes of it; read says how that went),
 // lets merge make the new file from what was read, and replaces the file
@@ -74,15 +79,31 @@ struct SaveReports {
     bool lock = false;
 };
 
+// What a save does when another holds the lock for the whole wait.
+enum class WhenLocked {
+    // Saves all the same (a value that must reach the disk now), merged
+    // with what the file holds just before and only if nobody replaced it
+    // meanwhile. The other's rename may still land on top: *late is set,
+    // and the caller merges again once the lock is free (LateRenameWait).
+    GoAhead,
+    // Writes nothing and answers Busy, to be tried again later.
+    Wait,
+};
+inline constexpr std::chrono::milliseconds LateRenameWait{10000};
+
 // Saves the file at path as every stored file is saved: its folder made,
 // the lock beside it (path + ".lock") waited for at most lockWait, then
-// ReplaceMerged. A lock not had in time does not cost the save: the file is
-// still replaced whole, merged with what it holds just before, and only if
-// nobody replaced it meanwhile. Failures and a save without the lock are
-// said once (reports).
+// ReplaceMerged. A lock file that cannot be one (a directory in its place)
+// never holds a save up. Failures and a save without the lock are said
+// once (reports).
 MergeResult SaveUnderLock(const QString& path, qsizetype maxBytes, std::chrono::milliseconds lockWait,
-                          SaveReports& reports,
-                          const std::function<Merged(ReadResult read, QByteArray& bytes)>& merge);
+                          WhenLocked whenLocked, SaveReports& reports,
+                          const std::function<Merged(ReadResult read, QByteArray& bytes)>& merge,
+                          bool* late = nullptr);
+
+// For tests: called in every replace between the last check that the file
+// is as it was read and the rename, on the saving thread (null: nothing).
+void SetBeforeRenameHook(std::function<void()> hook);
 
 // Says "pelmora: WHAT PATH" on stderr, the first time only (*reported).
 void ReportOnce(bool* reported, const char* what, const QString& path);

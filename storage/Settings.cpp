@@ -208,7 +208,8 @@ bool LoadSymbols()
     return view.symbols;
 }
 
-SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait, std::optional<ViewOptions> view)
+SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait, std::optional<ViewOptions> view,
+                        storage::safefile::WhenLocked whenLocked, bool* late)
 {
     namespace safefile = storage::safefile;
     static safefile::SaveReports reports{"the settings"};
@@ -273,10 +274,12 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
             return {Merged::Keep, {}}; // already on disk as it is
         return {Merged::Write, std::move(updated)};
     };
-    switch (safefile::SaveUnderLock(path, MaxFileBytes, lockWait, reports, merge)) {
+    switch (safefile::SaveUnderLock(path, MaxFileBytes, lockWait, whenLocked, reports, merge, late)) {
     case safefile::MergeResult::Replaced:
     case safefile::MergeResult::Kept:
         return SaveResult::Saved;
+    case safefile::MergeResult::Busy:
+        return SaveResult::Busy;
     case safefile::MergeResult::Failed:
         break;
     }
@@ -285,9 +288,23 @@ SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lo
 
 SettingsWriter::SettingsWriter()
     : BackgroundWriter(storage::Waiting::LatestWins, CloseLockWait + std::chrono::seconds(1),
-                       [](const std::vector<SaveJob>& jobs) {
-                           const SaveJob& job = jobs.back();
-                           SaveSettings(job.fields, job.lockWait, job.view);
+                       [](const std::vector<SaveJob>& jobs) -> FollowUp {
+                           const SaveJob job = jobs.back();
+                           bool late = false;
+                           SaveSettings(job.fields, job.lockWait, job.view, storage::safefile::WhenLocked::GoAhead,
+                                        &late);
+                           if (!late)
+                               return {};
+                           // Merged again under the lock once the other lets
+                           // go; a newer save waiting does it instead.
+                           return [job](const std::function<bool()>& newerWaiting) {
+                               const auto until = std::chrono::steady_clock::now() + storage::safefile::LateRenameWait;
+                               while (!newerWaiting() && std::chrono::steady_clock::now() < until
+                                      && SaveSettings(job.fields, std::chrono::milliseconds(100), job.view,
+                                                      storage::safefile::WhenLocked::Wait)
+                                          == SaveResult::Busy) {
+                               }
+                           };
                        })
 {
 }

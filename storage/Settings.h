@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundWriter.h"
+#include "SafeFile.h"
 #include "StoredFields.h"
 
 #include <QString>
@@ -56,6 +57,7 @@ StoredFields LoadSettings(ViewOptions* view = nullptr);
 enum class SaveResult {
     Saved,
     Failed, // the file could not be written (reported once on stderr)
+    Busy,   // with WhenLocked::Wait: another held the lock; nothing written
 };
 
 // Writes the rules' three values and the display's options, keeping the larger
@@ -71,8 +73,15 @@ enum class SaveResult {
 // are. Each is written once it differs from its default and from then on
 // kept up to date, so a file that never had them keeps its three keys
 // alone.
+// whenLocked: GoAhead as above, or Wait: write nothing while another holds
+// the lock past lockWait. late, when given, is set when the save went
+// ahead without the lock after another's save had read the file: that
+// one's late rename may still land on top, and a save with Wait once the
+// lock is free puts our values back (SettingsWriter does).
 SaveResult SaveSettings(const StoredFields& fields, std::chrono::milliseconds lockWait = CloseLockWait,
-                        std::optional<ViewOptions> view = std::nullopt);
+                        std::optional<ViewOptions> view = std::nullopt,
+                        storage::safefile::WhenLocked whenLocked = storage::safefile::WhenLocked::GoAhead,
+                        bool* late = nullptr);
 
 // One save of the values, as the window hands it to its writer.
 struct SaveJob {
@@ -82,7 +91,9 @@ struct SaveJob {
 };
 
 // Saves the values off the window's thread: only the latest still waiting
-// is saved. Its end waits at most CloseLockWait and a little more.
+// is saved. A save that had to go ahead without the lock is merged again
+// once the lock is free (at most LateRenameWait later), before the next.
+// Its end waits at most CloseLockWait and a little more.
 class SettingsWriter : public storage::BackgroundWriter<SaveJob> {
 public:
     SettingsWriter();

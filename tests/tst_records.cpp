@@ -2,7 +2,9 @@
 // written, in a temporary data folder.
 
 #include "FileHelpers.h"
+#include "GameRecorder.h"
 #include "Records.h"
+#include "SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -55,6 +59,47 @@ std::vector<int> Scores(const ModeRecords& mode)
 Q_DECLARE_METATYPE(std::vector<Change>)
 Q_DECLARE_METATYPE(std::vector<int>)
 
+namespace {
+
+// Another copy of the game whose save stalls between its last check and its
+// rename (a slow disk, a stopped process), holding the lock all the while:
+// run starts it on a thread of its own and returns once it holds the lock.
+class StalledSaver {
+public:
+    StalledSaver(std::function<void()> save, std::chrono::milliseconds stall) : stall_(stall)
+    {
+        storage::safefile::SetBeforeRenameHook([this] {
+            if (std::this_thread::get_id() != id_)
+                return;
+            if (!stalled_.exchange(true))
+                inHook_.set_value();
+            std::this_thread::sleep_for(stall_);
+        });
+        thread_ = std::thread([this, save = std::move(save)] {
+            id_ = std::this_thread::get_id();
+            started_.set_value();
+            save();
+        });
+        started_.get_future().wait();
+        inHook_.get_future().wait();
+    }
+    ~StalledSaver()
+    {
+        thread_.join();
+        storage::safefile::SetBeforeRenameHook(nullptr);
+    }
+    void Join() { thread_.join(); }
+
+private:
+    std::chrono::milliseconds stall_;
+    std::atomic<std::thread::id> id_{};
+    std::atomic<bool> stalled_{false};
+    std::promise<void> started_, inHook_;
+    std::thread thread_;
+};
+
+} // namespace
+
 class RecordsTest : public QObject {
     Q_OBJECT
 
@@ -75,6 +120,7 @@ private slots:
     void throughALinkTheLinkedFileIsKept_data();
     void throughALinkTheLinkedFileIsKept();
     void twoCopiesFinishingAtOnceKeepBoth();
+    void aHeldLockDelaysTheRecordsButLosesNone();
     void readOnlyFolderAsAnOrdinaryUser();
 
 private:
@@ -400,6 +446,34 @@ void RecordsTest::twoCopiesFinishingAtOnceKeepBoth()
     QCOMPARE(loaded.Mode(6).started, Rounds);
     QCOMPARE(loaded.Mode(7).started, Rounds);
     QCOMPARE(loaded.Mode(6).best.front().score, 2000 + Rounds - 1);
+}
+
+// Another copy stalls with the lock held, past the records' bound: they are
+// not written without it (its late rename would land on top of them), and
+// the game finished meanwhile is kept, saved once the lock is free, merged
+// with what the other wrote.
+void RecordsTest::aHeldLockDelaysTheRecordsButLosesNone()
+{
+    QCOMPARE(Save({Finished(6, 100, 1, 1)}), SaveResult::Saved);
+    GameRecorder recorder;
+    {
+        StalledSaver other([] { Save({Finished(6, 300, 3, 3)}); }, std::chrono::milliseconds(2500));
+        QCOMPARE(Save({Finished(6, 250, 2, 2)}), SaveResult::Busy);
+        recorder.GameFinished({6, 200, 2, 100});
+        QVERIFY(!recorder.Flush(std::chrono::milliseconds(500)));
+        // The box shows it meanwhile, once the first try has found the lock held.
+        const auto shown = [&] {
+            Records records;
+            recorder.Load(&records);
+            return Scores(records.Mode(6));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), (std::vector<int>{200, 100}), 2000);
+    }
+    QVERIFY(recorder.Flush(std::chrono::seconds(10)));
+    Records loaded;
+    QCOMPARE(Load(&loaded), LoadResult::Loaded);
+    QCOMPARE(Scores(loaded.Mode(6)), (std::vector<int>{300, 200, 100}));
+    QCOMPARE(loaded.Mode(6).finished, 3);
 }
 
 void RecordsTest::readOnlyFolderAsAnOrdinaryUser()

@@ -12,7 +12,9 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <ctime>
+#include <functional>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
@@ -33,6 +35,47 @@ ino_t Inode(const QString& path)
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
+
+} // namespace
+
+namespace {
+
+// Another copy of the game whose save stalls between its last check and its
+// rename (a slow disk, a stopped process), holding the lock all the while:
+// run starts it on a thread of its own and returns once it holds the lock.
+class StalledSaver {
+public:
+    StalledSaver(std::function<void()> save, std::chrono::milliseconds stall) : stall_(stall)
+    {
+        storage::safefile::SetBeforeRenameHook([this] {
+            if (std::this_thread::get_id() != id_)
+                return;
+            if (!stalled_.exchange(true))
+                inHook_.set_value();
+            std::this_thread::sleep_for(stall_);
+        });
+        thread_ = std::thread([this, save = std::move(save)] {
+            id_ = std::this_thread::get_id();
+            started_.set_value();
+            save();
+        });
+        started_.get_future().wait();
+        inHook_.get_future().wait();
+    }
+    ~StalledSaver()
+    {
+        thread_.join();
+        storage::safefile::SetBeforeRenameHook(nullptr);
+    }
+    void Join() { thread_.join(); }
+
+private:
+    std::chrono::milliseconds stall_;
+    std::atomic<std::thread::id> id_{};
+    std::atomic<bool> stalled_{false};
+    std::promise<void> started_, inHook_;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -71,6 +114,8 @@ private slots:
     void saveQueueSavesTheLatestInOrder();
     void saveWaitsForAStalledCopyAndKeepsTheLargerScore_data();
     void saveWaitsForAStalledCopyAndKeepsTheLargerScore();
+    void aLateRenameNeverCostsOurValues_data();
+    void aLateRenameNeverCostsOurValues();
     void readOnlyFolderAsAnOrdinaryUser();
     void viewKeys_data();
     void viewKeys();
@@ -590,6 +635,36 @@ void SettingsTest::saveWaitsForAStalledCopyAndKeepsTheLargerScore()
     const SaveResult result = SaveSettings({7, ourScore, false}, CloseLockWait);
     other.join();
     QCOMPARE(result, SaveResult::Saved);
+    QCOMPARE(LoadSettings(), (StoredFields{7, std::max(stalledScore, ourScore), false}));
+}
+
+// Two copies save at once; the first, holding the lock, stalls after its
+// check and before its rename; the second stops waiting after its bound and
+// saves without the lock; the first's rename then lands on top. Once the
+// lock is free, the second merges again: its values stand, and the high
+// score is the larger of the two.
+void SettingsTest::aLateRenameNeverCostsOurValues_data()
+{
+    QTest::addColumn<int>("stalledScore");
+    QTest::addColumn<int>("ourScore");
+    QTest::newRow("ours is larger") << 200 << 300;
+    QTest::newRow("the stalled copy's is larger") << 900 << 300;
+}
+
+void SettingsTest::aLateRenameNeverCostsOurValues()
+{
+    QFETCH(int, stalledScore);
+    QFETCH(int, ourScore);
+    QCOMPARE(SaveSettings({6, 100, true}), SaveResult::Saved);
+    SettingsWriter writer;
+    {
+        StalledSaver other([&] { SaveSettings({6, stalledScore, true}, CloseLockWait); }, std::chrono::milliseconds(2500));
+        writer.Submit({{7, ourScore, false}, ViewOptions{}, PlayLockWait});
+        QVERIFY(writer.Flush(std::chrono::seconds(5))); // saved without the lock
+    }
+    // The same values once more: saved after the first save's second merge.
+    writer.Submit({{7, ourScore, false}, ViewOptions{}, PlayLockWait});
+    QVERIFY(writer.Flush(std::chrono::seconds(15)));
     QCOMPARE(LoadSettings(), (StoredFields{7, std::max(stalledScore, ourScore), false}));
 }
 
