@@ -16,6 +16,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileInfo>
+#include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -220,6 +223,35 @@ static void BM_OpenRecordsBox(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenRecordsBox);
+
+// The same over the largest file the game accepts (1 MiB: 36,000 games in
+// the old form, without offsets, as a sync conflict or a hand might leave).
+static void BM_OpenRecordsBoxLargestFile(benchmark::State& state)
+{
+    QByteArray text = "Pelmora records 1\n[Mode6]\nStarted=40000\nFinished=36000\n";
+    for (int i = 0; text.size() < (1 << 20) - 64; ++i)
+        text += "Game=2026-" + QByteArray::number(1 + i % 12).rightJustified(2, '0') + "-"
+            + QByteArray::number(1 + i % 28).rightJustified(2, '0') + "T10:" + QByteArray::number(i % 60).rightJustified(2, '0')
+            + ":00," + QByteArray::number(1000 + (i * 7919) % 90000) + ",5\n";
+    const QString path = records::RecordsFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(text);
+    file.close();
+    QWidget parent;
+    for (auto _ : state) {
+        records::Records shown;
+        const records::LoadResult how = records::Load(&shown);
+        RecordsBox box(shown, how, std::nullopt, 6, &parent);
+        box.show();
+        QCoreApplication::sendPostedEvents();
+        box.repaint();
+        benchmark::DoNotOptimize(box.BestTable(6));
+    }
+    QFile::remove(path);
+}
+BENCHMARK(BM_OpenRecordsBoxLargestFile)->Unit(benchmark::kMillisecond);
 
 // A finished game added to full tables: lock, read, merge, write, fsync,
 // rename (on the records' own thread in the game).

@@ -58,37 +58,56 @@ std::optional<int> Digits(const QByteArray& text, qsizetype at, int n)
     return value;
 }
 
-} // namespace
 
-// "2026-03-29T02:30:00+02:00": the local time and its offset from UTC, which
-// names one moment whatever the time zone. The form without an offset, as
-// earlier versions wrote it, is read as local time; one that the local time
-// zone skips (a daylight-saving gap) as the same hour with the offset before
-// the gap, rather than as no time at all.
-QDateTime ParseFinishedAt(const QByteArray& text)
+// A finish time as written, checked but not yet made a QDateTime (which
+// costs far more than reading it: a large file's games are only checked,
+// and only those that rank among the best are made one).
+struct WrittenTime {
+    QDate date;
+    QTime time;
+    std::optional<int> offset; // seconds east of UTC, when written
+};
+
+std::optional<WrittenTime> ReadWrittenTime(const QByteArray& text)
 {
     const auto year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
     const auto hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
     if (!year || !month || !day || !hour || !minute || !second || text.size() < 19 || text[4] != '-'
         || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
-        return {};
-    const QDate date(*year, *month, *day);
-    const QTime time(*hour, *minute, *second);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    if (text.size() == 19) {
-        const QDateTime local(date, time);
-        if (local.isValid() && local.time() == time)
-            return local;
-        const int before = QDateTime(date.addDays(-1), QTime(12, 0)).offsetFromUtc();
-        return QDateTime(date, time, QTimeZone(before)).toLocalTime();
-    }
+        return std::nullopt;
+    WrittenTime written{QDate(*year, *month, *day), QTime(*hour, *minute, *second), std::nullopt};
+    if (!written.date.isValid() || !written.time.isValid())
+        return std::nullopt;
+    if (text.size() == 19)
+        return written;
     const auto offsetHours = Digits(text, 20, 2), offsetMinutes = Digits(text, 23, 2);
     if (text.size() != 25 || (text[19] != '+' && text[19] != '-') || text[22] != ':' || !offsetHours
         || !offsetMinutes || *offsetHours > 14 || *offsetMinutes > 59)
-        return {};
-    const int offset = (text[19] == '-' ? -1 : 1) * (*offsetHours * 3600 + *offsetMinutes * 60);
-    return QDateTime(date, time, QTimeZone(offset)).toLocalTime();
+        return std::nullopt;
+    written.offset = (text[19] == '-' ? -1 : 1) * (*offsetHours * 3600 + *offsetMinutes * 60);
+    return written;
+}
+
+// The moment a written time names, in local time. The form without an
+// offset is local time; one that the local time zone skips (a
+// daylight-saving gap) is taken with the offset before the gap.
+QDateTime MomentOf(const WrittenTime& written)
+{
+    if (written.offset)
+        return QDateTime(written.date, written.time, QTimeZone(*written.offset)).toLocalTime();
+    const QDateTime local(written.date, written.time);
+    if (local.isValid() && local.time() == written.time)
+        return local;
+    const int before = QDateTime(written.date.addDays(-1), QTime(12, 0)).offsetFromUtc();
+    return QDateTime(written.date, written.time, QTimeZone(before)).toLocalTime();
+}
+
+} // namespace
+
+QDateTime ParseFinishedAt(const QByteArray& text)
+{
+    const auto written = ReadWrittenTime(text);
+    return written ? MomentOf(*written) : QDateTime();
 }
 
 QByteArray FormatFinishedAt(const QDateTime& at)
@@ -103,22 +122,6 @@ QByteArray FormatFinishedAt(const QDateTime& at)
 
 namespace {
 
-std::optional<Game> ParseGame(const QByteArray& text)
-{
-    const QList<QByteArray> parts = text.split(',');
-    if (parts.size() != 3)
-        return std::nullopt;
-    Game game;
-    game.finishedAt = ParseFinishedAt(parts[0].trimmed());
-    const auto score = Number(parts[1].trimmed(), MaxHiScore);
-    const auto chain = Number(parts[2].trimmed(), 100);
-    if (!game.finishedAt.isValid() || !score || !chain)
-        return std::nullopt;
-    game.score = static_cast<int>(*score);
-    game.longestChain = static_cast<int>(*chain);
-    return game;
-}
-
 // Best first: the higher score, and of equal ones the earlier game.
 bool Better(const Game& a, const Game& b)
 {
@@ -130,6 +133,24 @@ void Keep(std::vector<Game>& games, const Game& game)
     games.insert(std::upper_bound(games.begin(), games.end(), game, Better), game);
     if (games.size() > static_cast<std::size_t>(KeptGames))
         games.resize(KeptGames);
+}
+
+// A game line: false when it cannot be read. It is added to best when it
+// ranks there; only then is its time made a QDateTime.
+bool ReadGame(const QByteArray& text, std::vector<Game>& best)
+{
+    const QList<QByteArray> parts = text.split(',');
+    if (parts.size() != 3)
+        return false;
+    const auto written = ReadWrittenTime(parts[0].trimmed());
+    const auto score = Number(parts[1].trimmed(), MaxHiScore);
+    const auto chain = Number(parts[2].trimmed(), 100);
+    if (!written || !score || !chain)
+        return false;
+    if (best.size() >= static_cast<std::size_t>(KeptGames) && *score < best.back().score)
+        return true; // read, but ranks below the kept ones
+    Keep(best, Game{MomentOf(*written), static_cast<int>(*score), static_cast<int>(*chain)});
+    return true;
 }
 
 const char* SectionName(std::size_t mode) { return mode == 0 ? "Mode6" : "Mode7"; }
@@ -188,10 +209,7 @@ ReadResult Parse(const QByteArray& text, Records* records, int* skipped)
         }
         const QByteArray key = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
         if (key == "Game") {
-            const auto game = ParseGame(value);
-            if (game)
-                Keep(mode->best, *game);
-            else
+            if (!ReadGame(value, mode->best))
                 ++*skipped;
             continue;
         }
