@@ -85,20 +85,28 @@ bool KeyOf(const QByteArray& t, QByteArray* key, QByteArray* value)
 
 } // namespace
 
-bool FindValue(const QByteArray& text, const QByteArray& section, const QByteArray& key, QByteArray* value)
+QList<QByteArray> FindValues(const QByteArray& text, const QByteArray& section, const QByteArray& key)
 {
-    bool inSection = false, found = false;
+    QList<QByteArray> values;
+    bool inSection = false;
     ForEachLine(text, [&](const Line& line) {
         const QByteArray t = Trimmed(text, line);
         QByteArray name, k, v;
         if (SectionOf(t, &name))
             inSection = name == section;
-        else if (inSection && KeyOf(t, &k, &v) && k == key) {
-            *value = WithoutComment(v);
-            found = true;
-        }
+        else if (inSection && KeyOf(t, &k, &v) && k == key)
+            values.append(WithoutComment(v));
     });
-    return found;
+    return values;
+}
+
+bool FindValue(const QByteArray& text, const QByteArray& section, const QByteArray& key, QByteArray* value)
+{
+    const QList<QByteArray> values = FindValues(text, section, key);
+    if (values.isEmpty())
+        return false;
+    *value = values.last();
+    return true;
 }
 
 QByteArray WithValues(const QByteArray& text, const QByteArray& section, const KeyValues& values)

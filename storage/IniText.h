@@ -20,6 +20,8 @@ using KeyValues = QList<QPair<QByteArray, QByteArray>>;
 // surrounding double quotes removed. Absent keys are absent; the value is
 // bytes, as stored.
 bool FindValue(const QByteArray& text, const QByteArray& section, const QByteArray& key, QByteArray* value);
+// Every value of key in every [section], in the order they stand.
+QList<QByteArray> FindValues(const QByteArray& text, const QByteArray& section, const QByteArray& key);
 
 // The text with [section] holding values: the given keys, in the given
 // order, right after the section's header, in place of any lines for those

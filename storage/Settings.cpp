@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -49,13 +50,12 @@ constexpr qsizetype MaxFileBytes = 16 << 20;
 
 QByteArray SectionName() { return QByteArray(Section); }
 
-bool FindValue(const QByteArray& text, const char* key, QString* value)
+QStringList FindValues(const QByteArray& text, const char* key)
 {
-    QByteArray bytes;
-    if (!ini::FindValue(text, SectionName(), QByteArray(key), &bytes))
-        return false;
-    *value = QString::fromUtf8(bytes);
-    return true;
+    QStringList values;
+    for (const QByteArray& bytes : ini::FindValues(text, SectionName(), QByteArray(key)))
+        values.append(QString::fromUtf8(bytes));
+    return values;
 }
 
 std::optional<int> GameModeOf(const QString& text)
@@ -127,10 +127,12 @@ const Key Keys[] = {
          return mode.has_value();
      },
      [](const Values& v) { return QByteArray::number(v.fields.colorCount); }},
+    // The largest of the high scores a file holds: one that stands twice
+    // never lowers it.
     {HiScoreKey,
      [](const QString& text, Values* v) {
          const auto score = HiScoreOf(text);
-         v->fields.hiScore = score.value_or(StoredFields{}.hiScore);
+         v->fields.hiScore = std::max(v->fields.hiScore, score.value_or(StoredFields{}.hiScore));
          return score.has_value();
      },
      [](const Values& v) { return QByteArray::number(v.fields.hiScore); }},
@@ -171,13 +173,14 @@ struct Reading {
 Reading Read(const QByteArray& text)
 {
     Reading r;
+    // Every value a key has, in order: a key that stands twice (two
+    // [Pelmora] sections, as a merge of two files leaves) is read twice.
     for (std::size_t i = 0; i < KeyCount; ++i) {
-        QString value;
-        if (!FindValue(text, Keys[i].name, &value))
-            continue;
-        if (!Keys[i].read(value, &r.values))
-            r.malformed = true;
-        r.found[i] = true;
+        for (const QString& value : FindValues(text, Keys[i].name)) {
+            if (!Keys[i].read(value, &r.values))
+                r.malformed = true;
+            r.found[i] = true;
+        }
     }
     return r;
 }

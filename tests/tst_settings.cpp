@@ -477,6 +477,10 @@ void SettingsTest::oddFilesAreReadAndKept_data()
     while (big.size() < (2 << 20))
         big += "Line" + QByteArray::number(big.size()) + "=some value a program keeps\n";
     QTest::newRow("a file of 2 MB") << big + "[Pelmora]\nHIScore=777\nGameMode=7\n" << big;
+    // Two of our sections, as a merge of two copies of the file leaves: the
+    // other values as the last says, the high score the larger.
+    QTest::newRow("our section twice, the larger score first")
+        << "[Pelmora]\nHIScore=777\nGameMode=6\n\n" + other + "\n[Pelmora]\nHIScore=5\nGameMode=7\n" << other;
 }
 
 void SettingsTest::oddFilesAreReadAndKept()
