@@ -207,10 +207,10 @@ void FullRecordsFile()
 
 } // namespace
 
-// What 記録 does: the file read, and the box built and shown.
-static void BM_OpenRecordsBox(benchmark::State& state)
+// What 記録 does, once an iteration: the file read, and the box built and
+// shown.
+static void OpenRecordsBoxes(benchmark::State& state)
 {
-    FullRecordsFile();
     QWidget parent;
     for (auto _ : state) {
         records::Records shown;
@@ -221,6 +221,13 @@ static void BM_OpenRecordsBox(benchmark::State& state)
         box.repaint();
         benchmark::DoNotOptimize(box.BestTable(6));
     }
+}
+
+// Over full tables.
+static void BM_OpenRecordsBox(benchmark::State& state)
+{
+    FullRecordsFile();
+    OpenRecordsBoxes(state);
 }
 BENCHMARK(BM_OpenRecordsBox);
 
@@ -239,16 +246,7 @@ static void BM_OpenRecordsBoxLargestFile(benchmark::State& state)
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(text);
     file.close();
-    QWidget parent;
-    for (auto _ : state) {
-        records::Records shown;
-        const records::LoadResult how = records::Load(&shown);
-        RecordsBox box(shown, how, std::nullopt, 6, &parent);
-        box.show();
-        QCoreApplication::sendPostedEvents();
-        box.repaint();
-        benchmark::DoNotOptimize(box.BestTable(6));
-    }
+    OpenRecordsBoxes(state);
     QFile::remove(path);
 }
 BENCHMARK(BM_OpenRecordsBoxLargestFile)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // written, in a temporary data folder.
 
 #include "FileHelpers.h"
+#include "StalledSaver.h"
 #include "GameRecorder.h"
 #include "Records.h"
 #include "SafeFile.h"
@@ -58,47 +59,6 @@ std::vector<int> Scores(const ModeRecords& mode)
 
 Q_DECLARE_METATYPE(std::vector<Change>)
 Q_DECLARE_METATYPE(std::vector<int>)
-
-namespace {
-
-// Another copy of the game whose save stalls between its last check and its
-// rename (a slow disk, a stopped process), holding the lock all the while:
-// run starts it on a thread of its own and returns once it holds the lock.
-class StalledSaver {
-public:
-    StalledSaver(std::function<void()> save, std::chrono::milliseconds stall) : stall_(stall)
-    {
-        storage::safefile::SetBeforeRenameHook([this] {
-            if (std::this_thread::get_id() != id_)
-                return;
-            if (!stalled_.exchange(true))
-                inHook_.set_value();
-            std::this_thread::sleep_for(stall_);
-        });
-        thread_ = std::thread([this, save = std::move(save)] {
-            id_ = std::this_thread::get_id();
-            started_.set_value();
-            save();
-        });
-        started_.get_future().wait();
-        inHook_.get_future().wait();
-    }
-    ~StalledSaver()
-    {
-        thread_.join();
-        storage::safefile::SetBeforeRenameHook(nullptr);
-    }
-    void Join() { thread_.join(); }
-
-private:
-    std::chrono::milliseconds stall_;
-    std::atomic<std::thread::id> id_{};
-    std::atomic<bool> stalled_{false};
-    std::promise<void> started_, inHook_;
-    std::thread thread_;
-};
-
-} // namespace
 
 class RecordsTest : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // The stored settings: a real INI file in a temporary config folder.
 
 #include "FileHelpers.h"
+#include "StalledSaver.h"
 #include "SafeFile.h"
 #include "Settings.h"
 
@@ -35,47 +36,6 @@ ino_t Inode(const QString& path)
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
-
-} // namespace
-
-namespace {
-
-// Another copy of the game whose save stalls between its last check and its
-// rename (a slow disk, a stopped process), holding the lock all the while:
-// run starts it on a thread of its own and returns once it holds the lock.
-class StalledSaver {
-public:
-    StalledSaver(std::function<void()> save, std::chrono::milliseconds stall) : stall_(stall)
-    {
-        storage::safefile::SetBeforeRenameHook([this] {
-            if (std::this_thread::get_id() != id_)
-                return;
-            if (!stalled_.exchange(true))
-                inHook_.set_value();
-            std::this_thread::sleep_for(stall_);
-        });
-        thread_ = std::thread([this, save = std::move(save)] {
-            id_ = std::this_thread::get_id();
-            started_.set_value();
-            save();
-        });
-        started_.get_future().wait();
-        inHook_.get_future().wait();
-    }
-    ~StalledSaver()
-    {
-        thread_.join();
-        storage::safefile::SetBeforeRenameHook(nullptr);
-    }
-    void Join() { thread_.join(); }
-
-private:
-    std::chrono::milliseconds stall_;
-    std::atomic<std::thread::id> id_{};
-    std::atomic<bool> stalled_{false};
-    std::promise<void> started_, inHook_;
-    std::thread thread_;
-};
 
 } // namespace
 
