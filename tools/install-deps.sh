@@ -35,8 +35,9 @@ test_packages=(
     dbus at-spi2-core python3-pyatspi
     # the screen reader itself, whose debug log says what it would speak
     orca
-    # packaging and the install and package tests
-    dpkg-dev debhelper lintian git strace man-db
+    # packaging and the install and package tests (dpkg-buildpackage asks
+    # for build-essential, which a minimal Debian lacks)
+    build-essential dpkg-dev debhelper lintian git strace man-db
     # fuzzing: clang with libFuzzer, the release's own version (14 on
     # Debian 12, 19 on Debian 13)
     clang libclang-rt-dev
