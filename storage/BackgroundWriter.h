@@ -62,11 +62,13 @@ public:
 
     // Waits until everything submitted so far is saved (or has failed), for
     // at most bound. False when the bound ran out first.
-    bool Flush(std::chrono::milliseconds bound)
+    bool Flush(std::chrono::milliseconds bound) { return FlushState(*state_, bound); }
+
+    // Flush for another thread, which may outlive the writer: it waits for
+    // what was submitted when it is called.
+    std::function<bool(std::chrono::milliseconds)> Flusher() const
     {
-        std::unique_lock guard(state_->lock);
-        const unsigned long long target = state_->submitted;
-        return state_->changed.wait_for(guard, bound, [&] { return state_->done >= target; });
+        return [state = state_](std::chrono::milliseconds bound) { return FlushState(*state, bound); };
     }
 
 private:
@@ -109,6 +111,13 @@ private:
             }
         }
     };
+
+    static bool FlushState(State& state, std::chrono::milliseconds bound)
+    {
+        std::unique_lock guard(state.lock);
+        const unsigned long long target = state.submitted;
+        return state.changed.wait_for(guard, bound, [&] { return state.done >= target; });
+    }
 
     const std::chrono::milliseconds closeBound_;
     std::shared_ptr<State> state_;

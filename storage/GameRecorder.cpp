@@ -44,13 +44,25 @@ GameRecorder::GameRecorder()
 {
 }
 
-LoadResult GameRecorder::Load(Records* records) const
+LoadResult GameRecorder::LoadWithUnsaved(Records* records, Unsaved& unsaved)
 {
     const LoadResult how = records::Load(records);
-    std::lock_guard guard(unsaved_->lock);
-    for (const Change& change : unsaved_->changes)
+    std::lock_guard guard(unsaved.lock);
+    for (const Change& change : unsaved.changes)
         Apply(*records, change);
     return how;
+}
+
+LoadResult GameRecorder::Load(Records* records) const { return LoadWithUnsaved(records, *unsaved_); }
+
+void GameRecorder::LoadInBackground(std::chrono::milliseconds flushBound, Delivery deliver) const
+{
+    std::thread([flush = writer_.Flusher(), unsaved = unsaved_, flushBound, deliver = std::move(deliver)] {
+        flush(flushBound);
+        Records records;
+        const LoadResult how = LoadWithUnsaved(&records, *unsaved);
+        deliver(std::move(records), how);
+    }).detach();
 }
 
 void GameRecorder::GameDealt(int colorCount)

@@ -5,6 +5,7 @@
 #include "Records.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,11 +38,19 @@ public:
     // The records on disk with what this run could not save added.
     LoadResult Load(Records* records) const;
 
+    // Load on a thread of its own, after waiting at most flushBound for the
+    // changes so far to be saved: the window never waits on a lock or a slow
+    // disk. deliver gets the result on that thread.
+    using Delivery = std::function<void(Records records, LoadResult how)>;
+    void LoadInBackground(std::chrono::milliseconds flushBound, Delivery deliver) const;
+
 private:
     struct Unsaved {
         std::mutex lock;
         std::vector<Change> changes;
     };
+    static LoadResult LoadWithUnsaved(Records* records, Unsaved& unsaved);
+
     // Shared with the writer's thread, which may outlive the recorder.
     std::shared_ptr<Unsaved> unsaved_ = std::make_shared<Unsaved>();
     storage::BackgroundWriter<Change> writer_;

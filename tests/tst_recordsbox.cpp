@@ -5,6 +5,7 @@
 #include "Records.h"
 #include "RecordsBox.h"
 #include "Settings.h"
+#include "StalledSaver.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
@@ -34,7 +35,16 @@ RecordsBox* OpenBox(WindowRig& rig)
     // A box closed before is gone first (it deletes itself on close).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     rig.Action("RecordsMenu")->trigger();
-    auto* box = rig.window->findChild<RecordsBox*>(QStringLiteral("RecordsBox"));
+    // Read off the window's thread: the box opens once the records are in.
+    RecordsBox* box = nullptr;
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            box = rig.window->findChild<RecordsBox*>(QStringLiteral("RecordsBox"));
+            return box != nullptr;
+        },
+        5000);
+    if (!opened)
+        qWarning("the records box did not open");
     if (box && !QTest::qWaitForWindowExposed(box))
         qWarning("the records box was not exposed");
     return box;
@@ -58,6 +68,7 @@ private slots:
     void aScreenReaderReadsTheTables();
     void aNewerFileIsNotShown();
     void whileTheBoxIsOpenNoCommandReachesTheGame();
+    void theWindowGoesOnWhileAnotherCopyHoldsTheRecords();
 
 private:
     QTemporaryDir data_;
@@ -193,6 +204,36 @@ void RecordsBoxTest::whileTheBoxIsOpenNoCommandReachesTheGame()
     QVERIFY(!rig.window->CommandsHeld());
     rig.window->PressCellLikeAClick(1, 2);
     QCOMPARE(rig.window->core().GetClearedCount(), 2);
+}
+
+// Another copy stalls in its save with the records locked: the records item
+// returns at once and the window goes on drawing; the box opens once the
+// lock is free, with both copies' games, and commands wait for it meanwhile.
+void RecordsBoxTest::theWindowGoesOnWhileAnotherCopyHoldsTheRecords()
+{
+    WindowRig rig(OneColour());
+    rig.Action("GameStart")->trigger();
+    records::Change other;
+    other.colorCount = 6;
+    other.finished = records::Game{QDateTime(QDate(2026, 12, 1), QTime(9, 0)), 777, 7};
+    {
+        StalledSaver stalled([&] { records::Save({other}); }, std::chrono::milliseconds(1200));
+        PlayWholeGame(*rig.window); // its save waits for the lock
+        rig.Action("RecordsMenu")->trigger();
+        QVERIFY(!rig.window->findChild<RecordsBox*>(QStringLiteral("RecordsBox")));
+        QVERIFY(rig.window->CommandsHeld());
+        rig.Action("GameStart")->trigger(); // waits, as under a box: no deal
+        QCOMPARE(rig.window->core().GetClearedCount(), 100);
+        // The window's thread is free: its events are handled meanwhile.
+        bool ran = false;
+        QTimer::singleShot(0, [&] { ran = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ran, 500);
+    }
+    RecordsBox* box = OpenBox(rig);
+    QVERIFY(box);
+    QCOMPARE(Text(box->BestTable(6), 0, 1), QStringLiteral("100450"));
+    QCOMPARE(Text(box->BestTable(6), 1, 1), QStringLiteral("777"));
+    box->close();
 }
 
 QTEST_MAIN(RecordsBoxTest)

@@ -279,7 +279,8 @@ void TarvikFrm::StorePendingBest()
 // window though it returns at once.
 bool TarvikFrm::CommandsHeld() const
 {
-    return MessageBox::IsShowing() || QApplication::activeModalWidget() != nullptr || shutdownDone_;
+    return MessageBox::IsShowing() || QApplication::activeModalWidget() != nullptr || recordsReading_ ||
+           shutdownDone_;
 }
 
 bool TarvikFrm::FlushSaves(std::chrono::milliseconds bound)

@@ -8,6 +8,7 @@
 #include "GameView.h"
 #include "MusicPlayer.h"
 #include "SpokenWords.h"
+#include "ThreadRelay.h"
 #include "Settings.h"
 #include "WindowGeometry.h"
 
@@ -92,8 +93,8 @@ public:
 
     bool ShutdownDone() const { return shutdownDone_; }
 
-    // While a message box is open (or once the window has closed) no
-    // command reaches the rules, from menus, keys, clicks or a screen
+    // While a message box is open, the records are read for their box, or
+    // once the window has closed, no command reaches the rules, from menus, keys, clicks or a screen
     // reader: each is ignored.
     bool CommandsHeld() const;
 
@@ -140,6 +141,7 @@ private:
     void ChangeColorCount(int colorCount);
     void PressBoardCell(QPoint cell);
     void NameBox(TwipsLabel* box, const QString& caption);
+    void ShowRecordsBox(const records::Records& shown, records::LoadResult how);
     // The elements placed anew for the drawing area's size and the screen's
     // device pixel ratio, and the pictures drawn at the new size.
     void Relayout();
@@ -177,6 +179,9 @@ private:
 
     bool closePending_ = false;
     bool shutdownDone_ = false;
+    // The records are being read for the records box: commands wait for it.
+    bool recordsReading_ = false;
+    ThreadRelay relay_{this};
 };
 
 } // namespace pelmora

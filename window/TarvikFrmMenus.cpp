@@ -155,11 +155,21 @@ void TarvikFrm::RecordsMenu_Click()
 {
     if (CommandsHeld())
         return;
-    // Read when asked for, never at start-up; what this copy has just
-    // added is on disk first (bounded).
-    recorder_.Flush(settings::PlayLockWait + std::chrono::seconds(1));
-    records::Records shown;
-    const records::LoadResult how = recorder_.Load(&shown);
+    // Read when asked for, never at start-up, and off the window's thread
+    // (a big file, a lock another copy holds, a slow disk); what this copy
+    // has just added is on disk first (bounded).
+    recordsReading_ = true;
+    recorder_.LoadInBackground(settings::PlayLockWait + std::chrono::seconds(1),
+                               [post = relay_.Poster(), this](records::Records shown, records::LoadResult how) {
+                                   post([this, shown = std::move(shown), how] { ShowRecordsBox(shown, how); });
+                               });
+}
+
+void TarvikFrm::ShowRecordsBox(const records::Records& shown, records::LoadResult how)
+{
+    recordsReading_ = false;
+    if (shutdownDone_)
+        return;
     auto* box = new RecordsBox(shown, how, recorder_.LastFinished(), recorder_.LastFinishedColorCount(), this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
