@@ -7,15 +7,16 @@
 namespace pelmora {
 
 // How the audio output tries again. While output is wanted, a failed start
-// or a lost output is tried again by itself: after 0.5 s, 1 s, then every
-// 2 s, 30 times in all, so that a sound server that restarts is found again
-// within a few seconds. Nothing waits on a clock while no output is wanted.
+// or a lost output is tried again by itself: after 0.5 s, then every second
+// for a minute, so that a sound server that restarts is heard again within
+// about a second of its return (a try while it is away is one refused
+// connection). Nothing waits on a clock while no output is wanted.
 // Once the retries have run out, automatic starts (a new game) are held off
 // for a minute, so that every new game does not repeat the same complaints;
 // a start the player asks for (RetryNow) is tried at once.
 struct AudioRetries {
-    std::chrono::milliseconds first{500}, second{1000}, then{2000};
-    int most = 30;
+    std::chrono::milliseconds first{500}, second{1000}, then{1000};
+    int most = 60;
     std::chrono::milliseconds holdOff{60'000};
 };
 

@@ -63,11 +63,12 @@ public:
         server_.waitForFinished(5000);
     }
     // Killed as a crash would end it, then started again on the same socket.
-    bool Restart()
+    bool Restart(std::chrono::milliseconds away = std::chrono::milliseconds(0))
     {
         server_.kill();
         server_.waitForFinished(5000);
         QFile::remove(Socket());
+        QThread::msleep(static_cast<unsigned long>(away.count()));
         return Start();
     }
     // The loudest sample at the null sink's monitor over three seconds (a
@@ -411,20 +412,39 @@ bool FaultsTest::DealWithMusic(PrivatePulseAudio& pulse, QProcess& game, const Q
 void FaultsTest::musicComesBackAfterTheSoundServerRestarts()
 {
     // The sound server crashes and is started again (as a desktop restarts
-    // it) under a game left untouched: the music plays again by itself,
-    // heard at the new server's monitor within 5 s.
+    // it) under a game left untouched, twenty times in a row: each time the
+    // music plays again by itself within 3 s of the server's return, and is
+    // heard at the server's monitor; then the server hangs for 10 s.
     PrivatePulseAudio pulse;
     QVERIFY(pulse.Start());
     QTemporaryDir config;
     QProcess game;
     QVERIFY(DealWithMusic(pulse, game, config.path()));
-    QVERIFY(pulse.Restart());
-    QElapsedTimer clock;
-    clock.start();
-    QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 5000);
-    qInfo("a stream again %lld ms after the server came back", clock.elapsed());
+    QList<qint64> back;
+    for (int restart = 0; restart < 20; ++restart) {
+        // Away for a moment or for seconds, as a desktop's restart takes.
+        QVERIFY(pulse.Restart(std::chrono::milliseconds(restart % 5 * 700)));
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 1, 3000);
+        back.append(clock.elapsed());
+        if (restart % 5 == 4) { // heard, not only connected
+            const int loudest = pulse.Loudest();
+            QVERIFY2(loudest > 300, qPrintable(QString("restart %2: loudest sample %1").arg(loudest).arg(restart)));
+        }
+    }
+    QString times;
+    for (qint64 ms : back)
+        times += QString::number(ms) + ' ';
+    qInfo("a stream again after the server came back, in ms: %s", qPrintable(times));
+    // Frozen for ten seconds and thawed: heard again within the 3 s after.
+    pulse.Freeze();
+    QTest::qWait(10000);
+    pulse.Thaw();
+    QCOMPARE(pulse.Streams(), 1);
     const int loudest = pulse.Loudest();
-    QVERIFY2(loudest > 300, qPrintable(QString("loudest sample %1").arg(loudest)));
+    QVERIFY2(loudest > 300, qPrintable(QString("after the thaw: loudest sample %1").arg(loudest)));
+    QCOMPARE(game.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
     QVERIFY(game.waitForFinished(5000));
 }
