@@ -694,6 +694,22 @@ void WindowTest::windowFillsWhatItIsGivenAndRemembersIt()
         QTest::keyClick(rig.window.get(), Qt::Key_Escape);
         QVERIFY(!rig.window->isFullScreen() && !rig.window->isMaximized());
     }
+    // A kiosk's compositor makes it full screen: not the player's choice,
+    // not stored; Escape leaves it, and F11 then is the player's own.
+    {
+        WindowRig rig;
+        rig.window->setWindowState(Qt::WindowFullScreen);
+        QTRY_VERIFY(rig.window->isFullScreen());
+        rig.Action("GameStart")->trigger(); // any stored change saves the view too
+        QVERIFY(rig.window->FlushSaves(std::chrono::seconds(5)));
+        QCOMPARE(storedShape(), settings::WindowShape::Normal);
+        QTest::keyClick(rig.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!rig.window->isFullScreen());
+        QTest::keyClick(rig.window.get(), Qt::Key_F11);
+        QTRY_VERIFY(rig.window->isFullScreen());
+        QVERIFY(rig.window->FlushSaves(std::chrono::seconds(5)));
+        QCOMPARE(storedShape(), settings::WindowShape::FullScreen);
+    }
 }
 
 void WindowTest::messageBoxesKeepTheirSize()

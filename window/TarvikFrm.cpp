@@ -153,8 +153,10 @@ void TarvikFrm::Form_Load()
     // is the one it shows in.
     if (view.window == settings::WindowShape::Maximized)
         setWindowState(Qt::WindowMaximized);
-    else if (view.window == settings::WindowShape::FullScreen)
+    else if (view.window == settings::WindowShape::FullScreen) {
+        fullScreenChosen_ = true;
         setWindowState(Qt::WindowFullScreen);
+    }
     SymbolsMenu->setChecked(view.symbols);
     // The board has the keyboard from the start; the cursor shows from the
     // first arrow key on.
@@ -200,6 +202,8 @@ void TarvikFrm::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         leaveFullScreen_->setEnabled(isFullScreen());
+        if (!isFullScreen())
+            fullScreenChosen_ = false;
         StoreChangedFields(); // maximised or full screen is remembered
     }
 }
@@ -216,10 +220,13 @@ settings::ViewOptions TarvikFrm::CurrentView() const
 {
     settings::ViewOptions view;
     view.symbols = board_->Symbols();
-    if (windowState() & Qt::WindowFullScreen)
-        view.window = settings::WindowShape::FullScreen;
-    else if (windowState() & Qt::WindowMaximized)
+    if (windowState() & Qt::WindowFullScreen) {
+        // Full screen the player did not ask for (a kiosk's compositor
+        // imposes it) is not the player's choice: what was stored stays.
+        view.window = fullScreenChosen_ ? settings::WindowShape::FullScreen : storedView_.window;
+    } else if (windowState() & Qt::WindowMaximized) {
         view.window = settings::WindowShape::Maximized;
+    }
     return view;
 }
 

@@ -176,6 +176,9 @@ private:
     QAction* SymbolsMenu = nullptr;
     QAction* leaveFullScreen_ = nullptr;
     bool maximisedBeforeFullScreen_ = false;
+    // Full screen came from the player (F11, or stored from an earlier F11),
+    // not from the compositor.
+    bool fullScreenChosen_ = false;
 
     bool closePending_ = false;
     bool shutdownDone_ = false;

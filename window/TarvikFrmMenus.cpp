@@ -81,11 +81,13 @@ void TarvikFrm::FullScreen_Click()
 {
     if (isFullScreen()) {
         // Back to what the window was before: maximised or its own size.
+        fullScreenChosen_ = false;
         showNormal();
         if (maximisedBeforeFullScreen_)
             showMaximized();
     } else {
         maximisedBeforeFullScreen_ = isMaximized();
+        fullScreenChosen_ = true;
         showFullScreen();
     }
 }
