@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include "ParSearch.h"
+
 #include <cstdio>
 
 namespace pelmora {
@@ -19,9 +21,28 @@ void Print(FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+// A deal, its par and the par's presses, for scripts and tests: the board
+// row by row (column 1 first) as colour indices, then the par, then the
+// hundred cells in clearing order as column,row.
+QString ParReport(DealNumber deal, int colours)
+{
+    const DealtBoard board = BoardOfDeal(deal, colours);
+    QString text = QStringLiteral("deal %1 colours %2\n").arg(deal).arg(colours);
+    for (int row = 0; row < rules::BoardSize; ++row) {
+        for (int column = 0; column < rules::BoardSize; ++column)
+            text += QChar('0' + board[std::size_t(column)][std::size_t(row)]);
+        text += '\n';
+    }
+    const SearchResult par = FindPar(deal, colours);
+    text += QStringLiteral("par %1\npath").arg(par.score);
+    for (const Cell& cell : par.path)
+        text += QStringLiteral(" %1,%2").arg(cell.column).arg(cell.row);
+    return text + '\n';
+}
+
 } // namespace
 
-int HandleCommandLine(int argc, char** argv)
+int HandleCommandLine(int argc, char** argv, StartChoice* choice)
 {
     if (argc <= 1)
         return -1;
@@ -43,8 +64,23 @@ int HandleCommandLine(int argc, char** argv)
                                   QStringLiteral("Displays help on commandline options."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Displays version information."));
+    const QCommandLineOption deal(QStringLiteral("deal"), QStringLiteral("Starts with deal NUMBER (up to ten digits)."),
+                                  QStringLiteral("NUMBER"));
+    const QCommandLineOption colours(QStringLiteral("colours"),
+                                     QStringLiteral("The deal's colours, 6 or 7 (default: the mode last played; "
+                                                    "6 for --par)."),
+                                     QStringLiteral("6|7"));
+    const QCommandLineOption daily(QStringLiteral("daily"), QStringLiteral("Starts with today's deal."));
+    const QCommandLineOption par(QStringLiteral("par"),
+                                 QStringLiteral("Prints deal NUMBER's board, its best found score and the presses "
+                                                "that score it, without opening a window."),
+                                 QStringLiteral("NUMBER"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(deal);
+    parser.addOption(colours);
+    parser.addOption(daily);
+    parser.addOption(par);
 
     const QString program = QStringLiteral("pelmora");
     const QString hint = QStringLiteral("Try '%1 --help' for more information.\n").arg(program);
@@ -65,6 +101,37 @@ int HandleCommandLine(int argc, char** argv)
                           + QStringLiteral("'\n") + hint);
         return UsageError;
     }
+    const auto usage = [&](const QString& what) {
+        Print(stderr, program + QStringLiteral(": ") + what + '\n' + hint);
+        return UsageError;
+    };
+    StartChoice chosen;
+    if (parser.isSet(colours)) {
+        const QString value = parser.value(colours);
+        if (value != QStringLiteral("6") && value != QStringLiteral("7"))
+            return usage(QStringLiteral("--colours takes 6 or 7, not '%1'").arg(value));
+        chosen.colours = value.toInt();
+    }
+    for (const QCommandLineOption* numbered : {&deal, &par}) {
+        if (!parser.isSet(*numbered))
+            continue;
+        const QString value = parser.value(*numbered);
+        const std::optional<DealNumber> number = ParseDealNumber(value.toStdString());
+        if (!number)
+            return usage(QStringLiteral("a deal number is up to ten digits, not '%1'").arg(value));
+        if (numbered == &par) {
+            Print(stdout, ParReport(*number, chosen.colours.value_or(6)));
+            return 0;
+        }
+        chosen.deal = number;
+    }
+    chosen.daily = parser.isSet(daily);
+    if (chosen.daily && chosen.deal)
+        return usage(QStringLiteral("--daily and --deal choose two deals"));
+    if (chosen.daily && chosen.colours && *chosen.colours != DailyColours)
+        return usage(QStringLiteral("today's deal has %1 colours").arg(DailyColours));
+    if (choice)
+        *choice = chosen;
     return -1;
 }
 

@@ -33,7 +33,8 @@ int main(int argc, char** argv)
 #ifdef __GLIBC__
     mallopt(M_ARENA_MAX, 1);
 #endif
-    if (const int exitCode = pelmora::HandleCommandLine(argc, argv); exitCode >= 0)
+    pelmora::StartChoice start;
+    if (const int exitCode = pelmora::HandleCommandLine(argc, argv, &start); exitCode >= 0)
         return exitCode;
     pelmora::ChoosePlatform();
     if (const std::string reason = pelmora::NoDisplayReason(); !reason.empty()) {
@@ -66,5 +67,6 @@ int main(int argc, char** argv)
 
     pelmora::SetWindowIconAfterFirstPaint(window.centralWidget());
     window.show();
+    window.StartAs(start.deal, start.daily, start.colours);
     return app.exec();
 }

@@ -14,7 +14,7 @@ GameCore::GameCore(GameView& view, MusicPlayer& music, GameLife& life, std::uniq
 {
 }
 
-void GameCore::StartGame()
+void GameCore::StartDeal(std::optional<DealNumber> number, std::optional<int> colours)
 {
     if (Playing) {
         if (!view_.AskYesNo(texts::AbandonGameQuestion))
@@ -23,14 +23,19 @@ void GameCore::StartGame()
     } else if (BgmOn) {
         music_.Play();
     }
-    Deal();
+    if (colours && IsValidColorCount(*colours) && *colours != ColorCount) {
+        ColorCount = *colours;
+        view_.ShowModeChecks(ColorCount);
+    }
+    Deal(number);
     ChainColor = EmptyCell;
     Score = 0;
     ClearedCount = 0;
     ChainLength = 0;
     LongestChain = 0;
+    Assisted = false;
     Playing = true;
-    life_.GameDealt(ColorCount);
+    life_.GameDealt(ColorCount, Deal_);
 }
 
 void GameCore::AbandonGame()
@@ -43,21 +48,18 @@ void GameCore::AbandonGame()
 
 GameSummary GameCore::Summary() const
 {
-    return {ColorCount, Score, LongestChain, ClearedCount};
+    return {ColorCount, Score, LongestChain, ClearedCount, Deal_, Assisted};
 }
 
-void GameCore::Deal()
+void GameCore::Deal(std::optional<DealNumber> number)
 {
-    random_->Reseed();
-    // ColorCount is always 6 or 7 here (see RestoreStoredFields); the clamp
+    Deal_ = random_->Begin(number);
+    // ColorCount is always 6 or 7 here (see RestoreStoredFields); ColourOf
     // keeps a tile index inside the block sheet whatever the generator does.
     const int colours = IsValidColorCount(ColorCount) ? ColorCount : StoredFields{}.colorCount;
     for (int column = 1; column <= BoardSize; ++column) {
         for (int row = 1; row <= BoardSize; ++row) {
-            double r = random_->Next();
-            if (!(r >= 0.0 && r < 1.0))
-                r = 0.0;
-            const int colour = std::min(static_cast<int>(std::floor(r * colours)), colours - 1);
+            const int colour = ColourOf(random_->Next(), colours);
             Board[column][row] = colour;
             view_.DrawTile(column, row, colour);
         }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace pelmora {
 
@@ -24,7 +25,12 @@ public:
              std::unique_ptr<RandomSource> random = MakeClockRandom());
 
     // Commands.
-    void StartGame();
+    // A new deal: one the random source chooses (the clock's, in the game).
+    void StartGame() { StartDeal(std::nullopt); }
+    // A new deal by its number (one at or above DealNumberLimit counts as
+    // none), over a game in progress only once the player agrees.
+    // colours, when given and valid, is the new deal's colour count.
+    void StartDeal(std::optional<DealNumber> number, std::optional<int> colours = std::nullopt);
     void SetColorCount(int n);
     void ToggleMusic();
     void PressCell(double x, double y);
@@ -53,9 +59,14 @@ public:
     int GetChainLength() const { return ChainLength; }
     int GetChainColor() const { return ChainColor; }
     int GetLongestChain() const { return LongestChain; }
+    // The number of the deal in play or last played.
+    DealNumber GetDealNumber() const { return Deal_; }
+    // A hint was shown in this game: it is recorded as assisted.
+    void MarkAssisted() { Assisted = Assisted || Playing; }
+    bool IsAssisted() const { return Assisted; }
 
 private:
-    void Deal();
+    void Deal(std::optional<DealNumber> number);
     bool TouchesClearedCell(int column, int row) const;
     void ClearFirstBlock(int column, int row);
     void ClearLaterBlock(int column, int row);
@@ -79,6 +90,8 @@ private:
     bool BgmOn = false;
     // The longest chain of the game in progress or the last one.
     std::int32_t LongestChain = 0;
+    DealNumber Deal_ = 0;
+    bool Assisted = false;
 };
 
 } // namespace pelmora

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "Deal.h"
+
 namespace pelmora {
 
-// A game as it ends: its colour count, its score and its longest chain.
+// A game as it ends: its colour count, its score, its longest chain, its
+// deal and whether a hint helped.
 struct GameSummary {
     int colorCount = 0;
     int score = 0;
     int longestChain = 0;
     int cleared = 0; // blocks cleared, 0..100
+    DealNumber deal = 0;
+    bool assisted = false; // a hint was shown
 
     bool operator==(const GameSummary&) const = default;
 };
@@ -20,7 +25,7 @@ class GameLife {
 public:
     virtual ~GameLife() = default;
 
-    virtual void GameDealt(int colorCount) = 0;
+    virtual void GameDealt(int colorCount, DealNumber deal) = 0;
     virtual void GameFinished(const GameSummary& game) = 0;
     virtual void GameAbandoned(const GameSummary& game) = 0;
 };

@@ -4,30 +4,22 @@
 
 namespace pelmora {
 
-double SeededRandom::Next()
+DealNumber SeededRandom::Begin(std::optional<DealNumber> wanted)
 {
-    // 53 random bits give every double in [0, 1) on a uniform grid; the
-    // result can never reach 1.0, so floor(r * n) stays below n.
-    return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+    const DealNumber number = wanted && *wanted < DealNumberLimit ? *wanted : Choose();
+    generator_ = DealGenerator(number);
+    return number;
 }
 
-static std::uint64_t ClockSeed()
+DealNumber ClockRandom::Choose()
 {
-    return static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    // Microseconds: two deals a second apart never share a number, and the
+    // numbers wander over all ten digits.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<DealNumber>(std::chrono::duration_cast<std::chrono::microseconds>(now).count())
+        % DealNumberLimit;
 }
 
-ClockRandom::ClockRandom() : SeededRandom(ClockSeed()) {}
-
-void ClockRandom::Reseed()
-{
-    SetSeed(ClockSeed());
-    SeededRandom::Reseed();
-}
-
-std::unique_ptr<RandomSource> MakeClockRandom()
-{
-    return std::make_unique<ClockRandom>();
-}
+std::unique_ptr<RandomSource> MakeClockRandom() { return std::make_unique<ClockRandom>(); }
 
 } // namespace pelmora

@@ -1,39 +1,46 @@
 #pragma once
 
-#include <cstdint>
+#include "Deal.h"
+
 #include <memory>
-#include <random>
+#include <optional>
 
 namespace pelmora {
 
-// Uniform numbers in [0, 1) for the deal. Reseed() is called before every
-// deal; the game's own source seeds from the clock, a test's from a fixed
-// seed so that a deal plus a list of presses replays exactly.
+// Where a deal's blocks come from. Begin starts a deal and says its number:
+// the one asked for, or one of the source's own choosing; Next then gives
+// uniform numbers in [0, 1), one a block, column by column.
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
-    virtual void Reseed() = 0;
+    virtual DealNumber Begin(std::optional<DealNumber> wanted) = 0;
     virtual double Next() = 0;
 };
 
+// Numbered deals. Asked for none in particular, it deals its own number
+// again (a test's fixed deal).
 class SeededRandom : public RandomSource {
 public:
-    explicit SeededRandom(std::uint64_t seed) : seed_(seed), engine_(seed) {}
-    void Reseed() override { engine_.seed(seed_); }
-    double Next() override;
+    explicit SeededRandom(DealNumber number) : number_(number % DealNumberLimit), generator_(number_) {}
+    DealNumber Begin(std::optional<DealNumber> wanted) override;
+    double Next() override { return generator_.Next(); }
 
 protected:
-    void SetSeed(std::uint64_t seed) { seed_ = seed; }
+    virtual DealNumber Choose() { return number_; }
 
 private:
-    std::uint64_t seed_;
-    std::mt19937_64 engine_;
+    DealNumber number_;
+    DealGenerator generator_;
 };
 
+// The game's own: asked for none in particular, it takes a number from the
+// clock, as the game always has, so that every deal can be played again.
 class ClockRandom : public SeededRandom {
 public:
-    ClockRandom();
-    void Reseed() override;
+    ClockRandom() : SeededRandom(0) {}
+
+protected:
+    DealNumber Choose() override;
 };
 
 std::unique_ptr<RandomSource> MakeClockRandom();

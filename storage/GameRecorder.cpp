@@ -65,7 +65,7 @@ void GameRecorder::LoadInBackground(std::chrono::milliseconds flushBound, Delive
     }).detach();
 }
 
-void GameRecorder::GameDealt(int colorCount)
+void GameRecorder::GameDealt(int colorCount, DealNumber)
 {
     Change started;
     started.colorCount = colorCount;
@@ -74,16 +74,20 @@ void GameRecorder::GameDealt(int colorCount)
     lastFinished_.reset();
 }
 
-void GameRecorder::GameFinished(const GameSummary& summary)
+void GameRecorder::GameFinishedWithPar(const GameSummary& summary, int par, std::optional<QDate> daily)
 {
     Game game;
     const QDateTime now = QDateTime::currentDateTime();
     game.finishedAt = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
     game.score = summary.score;
     game.longestChain = summary.longestChain;
+    game.deal = summary.deal;
+    game.par = par;
+    game.assisted = summary.assisted;
     Change finished;
     finished.colorCount = summary.colorCount;
     finished.finished = game;
+    finished.daily = daily;
     writer_.Submit(finished);
     lastFinished_ = game;
     lastFinishedColorCount_ = summary.colorCount;

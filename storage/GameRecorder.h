@@ -22,8 +22,11 @@ class GameRecorder : public GameLife {
 public:
     GameRecorder();
 
-    void GameDealt(int colorCount) override;
-    void GameFinished(const GameSummary& game) override;
+    void GameDealt(int colorCount, DealNumber deal) override;
+    void GameFinished(const GameSummary& game) override { GameFinishedWithPar(game, 0, std::nullopt); }
+    // A finished game with its deal's par (0: unknown) and, for the day's
+    // deal played on its day, that day.
+    void GameFinishedWithPar(const GameSummary& game, int par, std::optional<QDate> daily);
     void GameAbandoned(const GameSummary& game) override;
 
     // The game finished last, until the next deal (the records box marks

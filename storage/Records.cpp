@@ -135,21 +135,68 @@ void Keep(std::vector<Game>& games, const Game& game)
         games.resize(KeptGames);
 }
 
+// A day's best, in date order; one entry a day, the better score kept.
+void KeepDay(std::vector<DailyRecord>& days, const DailyRecord& record)
+{
+    const auto at = std::lower_bound(days.begin(), days.end(), record.day,
+                                     [](const DailyRecord& d, const QDate& day) { return d.day < day; });
+    if (at != days.end() && at->day == record.day)
+        at->best = std::max(at->best, record.best);
+    else
+        days.insert(at, record);
+    if (days.size() > static_cast<std::size_t>(KeptDays))
+        days.erase(days.begin(), days.end() - KeptDays);
+}
+
 // A game line: false when it cannot be read. It is added to best when it
 // ranks there; only then is its time made a QDateTime.
+// Version 1 wrote three fields; later ones add the deal, the par and
+// whether a hint helped ("-" for a deal not known).
 bool ReadGame(const QByteArray& text, std::vector<Game>& best)
 {
     const QList<QByteArray> parts = text.split(',');
-    if (parts.size() != 3)
+    if (parts.size() != 3 && parts.size() != 6)
         return false;
     const auto written = ReadWrittenTime(parts[0].trimmed());
     const auto score = Number(parts[1].trimmed(), MaxHiScore);
     const auto chain = Number(parts[2].trimmed(), 100);
     if (!written || !score || !chain)
         return false;
+    Game game;
+    game.score = static_cast<int>(*score);
+    game.longestChain = static_cast<int>(*chain);
+    if (parts.size() == 6) {
+        const QByteArray deal = parts[3].trimmed();
+        const auto number = Number(deal, 9'999'999'999LL);
+        const auto par = Number(parts[4].trimmed(), MaxHiScore);
+        const QByteArray assisted = parts[5].trimmed();
+        if ((deal != "-" && !number) || !par || (assisted != "0" && assisted != "1"))
+            return false;
+        if (number)
+            game.deal = static_cast<unsigned long long>(*number);
+        game.par = static_cast<int>(*par);
+        game.assisted = assisted == "1";
+    }
+    if (game.assisted)
+        return true; // never among the best
     if (best.size() >= static_cast<std::size_t>(KeptGames) && *score < best.back().score)
         return true; // read, but ranks below the kept ones
-    Keep(best, Game{MomentOf(*written), static_cast<int>(*score), static_cast<int>(*chain)});
+    game.finishedAt = MomentOf(*written);
+    Keep(best, game);
+    return true;
+}
+
+// A day line: "2026-12-14,9480".
+bool ReadDay(const QByteArray& text, std::vector<DailyRecord>& days)
+{
+    const QList<QByteArray> parts = text.split(',');
+    if (parts.size() != 2)
+        return false;
+    const QDate day = QDate::fromString(QString::fromLatin1(parts[0].trimmed()), Qt::ISODate);
+    const auto best = Number(parts[1].trimmed(), MaxHiScore);
+    if (!day.isValid() || !best)
+        return false;
+    KeepDay(days, {day, static_cast<int>(*best)});
     return true;
 }
 
@@ -168,8 +215,37 @@ void Apply(Records& records, const Change& change)
         mode.scoreSum = std::min(MaxScoreSum, mode.scoreSum + game.score);
         mode.bestScore = std::max(mode.bestScore, game.score);
         mode.longestChain = std::max(mode.longestChain, game.longestChain);
-        Keep(mode.best, game);
+        if (game.assisted)
+            mode.assisted = static_cast<int>(std::min<long long>(MaxCount, mode.assisted + 1LL));
+        else
+            Keep(mode.best, game);
+        if (const auto percent = game.PercentOfPar()) {
+            mode.percentSum = std::min(MaxScoreSum, mode.percentSum + *percent);
+            mode.withPar = static_cast<int>(std::min<long long>(MaxCount, mode.withPar + 1LL));
+        }
+        if (change.daily)
+            KeepDay(records.days, {*change.daily, game.score});
     }
+}
+
+std::optional<int> Game::PercentOfPar() const
+{
+    if (par <= 0)
+        return std::nullopt;
+    return static_cast<int>((score * 100LL + par / 2) / par);
+}
+
+int Records::Streak(const QDate& today) const
+{
+    if (days.empty())
+        return 0;
+    QDate expected = days.back().day == today ? today : today.addDays(-1);
+    int streak = 0;
+    for (auto day = days.rbegin(); day != days.rend() && day->day == expected; ++day) {
+        ++streak;
+        expected = expected.addDays(-1);
+    }
+    return streak;
 }
 
 ReadResult Parse(const QByteArray& text, Records* records, int* skipped)
@@ -193,12 +269,24 @@ ReadResult Parse(const QByteArray& text, Records* records, int* skipped)
     if (*version > Version)
         return ReadResult::Newer;
     ModeRecords* mode = nullptr;
+    bool daily = false;
     for (const QByteArray& raw : lines) {
         const QByteArray line = raw.trimmed();
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         if (line == "[Mode6]" || line == "[Mode7]") {
             mode = &records->Mode(line == "[Mode6]" ? 6 : 7);
+            daily = false;
+            continue;
+        }
+        if (line == "[Daily]") {
+            mode = nullptr;
+            daily = true;
+            continue;
+        }
+        if (daily) {
+            if (!line.startsWith("Day=") || !ReadDay(line.mid(4), records->days))
+                ++*skipped;
             continue;
         }
         // A line that cannot be read costs itself alone.
@@ -213,7 +301,7 @@ ReadResult Parse(const QByteArray& text, Records* records, int* skipped)
                 ++*skipped;
             continue;
         }
-        const auto n = Number(value, key == "ScoreSum" ? MaxScoreSum : MaxCount);
+        const auto n = Number(value, key == "ScoreSum" || key == "PercentSum" ? MaxScoreSum : MaxCount);
         if (!n) {
             ++*skipped;
             continue;
@@ -230,6 +318,12 @@ ReadResult Parse(const QByteArray& text, Records* records, int* skipped)
             mode->bestScore = static_cast<int>(std::min<long long>(*n, MaxHiScore));
         else if (key == "LongestChain")
             mode->longestChain = static_cast<int>(std::min<long long>(*n, 100));
+        else if (key == "Assisted")
+            mode->assisted = static_cast<int>(*n);
+        else if (key == "PercentSum")
+            mode->percentSum = *n;
+        else if (key == "WithPar")
+            mode->withPar = static_cast<int>(*n);
         else
             ++*skipped;
     }
@@ -240,7 +334,8 @@ QByteArray Format(const Records& records)
 {
     QByteArray out = Magic + QByteArray::number(Version) + '\n';
     out += "# Pelmora's finished games per colour mode: counts, and the ten best games\n"
-           "# (finished at, score, longest chain).\n";
+           "# (finished at, score, longest chain, deal, best found score, 1 when a hint\n"
+           "# helped), and the best score of each day's deal.\n";
     for (std::size_t m = 0; m < records.modes.size(); ++m) {
         const ModeRecords& mode = records.modes[m];
         out += QByteArray("\n[") + SectionName(m) + "]\n";
@@ -250,9 +345,19 @@ QByteArray Format(const Records& records)
         out += "ScoreSum=" + QByteArray::number(mode.scoreSum) + '\n';
         out += "BestScore=" + QByteArray::number(mode.bestScore) + '\n';
         out += "LongestChain=" + QByteArray::number(mode.longestChain) + '\n';
+        out += "Assisted=" + QByteArray::number(mode.assisted) + '\n';
+        out += "PercentSum=" + QByteArray::number(mode.percentSum) + '\n';
+        out += "WithPar=" + QByteArray::number(mode.withPar) + '\n';
         for (const Game& game : mode.best)
-            out += "Game=" + FormatFinishedAt(game.finishedAt) + ','
-                + QByteArray::number(game.score) + ',' + QByteArray::number(game.longestChain) + '\n';
+            out += "Game=" + FormatFinishedAt(game.finishedAt) + ',' + QByteArray::number(game.score) + ','
+                + QByteArray::number(game.longestChain) + ','
+                + (game.deal ? QByteArray::number(*game.deal) : QByteArray("-")) + ','
+                + QByteArray::number(game.par) + ',' + (game.assisted ? "1" : "0") + '\n';
+    }
+    if (!records.days.empty()) {
+        out += "\n[Daily]\n";
+        for (const DailyRecord& day : records.days)
+            out += "Day=" + day.day.toString(Qt::ISODate).toLatin1() + ',' + QByteArray::number(day.best) + '\n';
     }
     return out;
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The records of finished games, per colour mode: the ten best games and
@@ -16,14 +17,23 @@
 // copies of the game finishing games at once both keep theirs.
 namespace pelmora::records {
 
-inline constexpr int Version = 1;
+// 2: games keep their deal, par and whether a hint helped; the day's deals.
+inline constexpr int Version = 2;
 inline constexpr int KeptGames = 10; // per colour mode
 
 struct Game {
+    Game() = default;
+    Game(QDateTime at, int points, int chain) : finishedAt(std::move(at)), score(points), longestChain(chain) {}
+
     QDateTime finishedAt; // local time, to the second
     int score = 0;
     int longestChain = 0;
+    std::optional<unsigned long long> deal; // unknown in files before deal numbers
+    int par = 0;                            // the best found score; 0: unknown
+    bool assisted = false;                  // a hint was shown
     bool operator==(const Game&) const = default;
+    // The score as a percentage of the par (rounded), when the par is known.
+    std::optional<int> PercentOfPar() const;
 };
 
 struct ModeRecords {
@@ -33,13 +43,29 @@ struct ModeRecords {
     long long scoreSum = 0; // of finished games, for their average; at most MaxCount x MaxHiScore
     int bestScore = 0;      // of every finished game, kept or not
     int longestChain = 0;   // ever
-    std::vector<Game> best; // at most KeptGames, best first
+    std::vector<Game> best; // at most KeptGames, best first; never assisted games
+    int assisted = 0;       // finished games a hint helped
+    long long percentSum = 0; // of finished games with a par: their percentages
+    int withPar = 0;          // and how many
     bool operator==(const ModeRecords&) const = default;
 };
 
+// The day's deal: per local date, the best score on it played that day.
+struct DailyRecord {
+    QDate day;
+    int best = 0;
+    bool operator==(const DailyRecord&) const = default;
+};
+inline constexpr int KeptDays = 400;
+
 struct Records {
     std::array<ModeRecords, 2> modes; // six colours, seven colours
+    std::vector<DailyRecord> days;    // oldest first, at most KeptDays
     bool operator==(const Records&) const = default;
+
+    // Consecutive days with a finished day's deal, up to today (or
+    // yesterday, when today's is still to be played).
+    int Streak(const QDate& today) const;
 
     static std::size_t IndexOf(int colorCount) { return colorCount == 7 ? 1 : 0; }
     ModeRecords& Mode(int colorCount) { return modes[IndexOf(colorCount)]; }
@@ -52,6 +78,8 @@ struct Change {
     int started = 0;
     int abandoned = 0;
     std::optional<Game> finished;
+    // A finished game that was the day's deal, played on its day.
+    std::optional<QDate> daily;
 };
 
 // Adds change to records: counts, sums and bests, the finished game placed

@@ -34,7 +34,7 @@ void RecordingView::AnnounceChain(int n, int k) { log_.Add("AnnounceChain" + Arg
 void RecordingView::ShowModeChecks(int n) { log_.Add("ShowModeChecks" + Args({n})); }
 void RecordingView::ShowMusicCheck(bool on) { log_.Add(on ? "ShowMusicCheck(1)" : "ShowMusicCheck(0)"); }
 
-void RecordingLife::GameDealt(int n) { log_.Add("Dealt" + Args({n})); }
+void RecordingLife::GameDealt(int n, DealNumber) { log_.Add("Dealt" + Args({n})); }
 void RecordingLife::GameFinished(const GameSummary& g)
 {
     log_.Add("Finished" + Args({g.colorCount, g.score, g.longestChain, g.cleared}));

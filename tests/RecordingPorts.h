@@ -67,7 +67,7 @@ class RecordingLife : public GameLife {
 public:
     explicit RecordingLife(CallLog& log) : log_(log) {}
 
-    void GameDealt(int colorCount) override;
+    void GameDealt(int colorCount, DealNumber deal) override;
     void GameFinished(const GameSummary& game) override;
     void GameAbandoned(const GameSummary& game) override;
 

@@ -313,7 +313,7 @@ void AccessTest::eachActionIsSaidByTheNotification()
     WindowRig rig(std::make_unique<ScriptedRandom>(colours, 6));
     const auto& c = wtexts::ColourNames;
     rig.Action("GameStart")->trigger();
-    QCOMPARE(said, QStringList{"新しいゲーム、6色"});
+    QCOMPARE(said, QStringList{"新しいゲーム、6色、番号0"});
     rig.Click(1, 1);
     rig.Click(1, 2);
     rig.Click(5, 5); // touches nothing cleared
@@ -321,7 +321,7 @@ void AccessTest::eachActionIsSaidByTheNotification()
     rig.Click(2, 2); // ends the chain of two
     Key(rig, Qt::Key_S);
     const QStringList expected{
-        "新しいゲーム、6色",
+        "新しいゲーム、6色、番号0",
         QString("%1を消去、1列1行。%1の1連鎖、スコア10").arg(c[0]),
         QString("%1を消去、1列2行。%1の2連鎖、スコア30").arg(c[0]),
         "5列5行は消せません。消したブロックの隣だけです",

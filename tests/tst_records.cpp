@@ -73,6 +73,9 @@ private slots:
     void finishedAt_data();
     void finishedAt();
     void theScoreSumStopsAtItsLimit();
+    void dailyStreak_data();
+    void dailyStreak();
+    void anAssistedGameCountsButNotAmongTheBest();
     void aBadFileIsKeptAsideNeverLost_data();
     void aBadFileIsKeptAsideNeverLost();
     void aNewerFileIsLeftAlone();
@@ -150,12 +153,67 @@ void RecordsTest::roundTripAndTheFileAPersonReads()
     QCOMPARE(records.Mode(6).longestChain, 9);
 
     const QByteArray text = Format(records);
-    QVERIFY(text.startsWith("Pelmora records 1\n"));
+    QVERIFY(text.startsWith("Pelmora records 2\n"));
     QVERIFY(text.contains("\n[Mode6]\nStarted=2\nFinished=2\nAbandoned=1\n"));
-    QVERIFY(text.contains("Game=2026-12-13T10:01:00+00:00,700,3\nGame=2026-12-13T10:05:00+00:00,700,9\n"));
+    QVERIFY(text.contains("Game=2026-12-13T10:01:00+00:00,700,3,-,0,0\nGame=2026-12-13T10:05:00+00:00,700,9,-,0,0\n"));
     Records read;
     QCOMPARE(Parse(text, &read), ReadResult::Read);
     QVERIFY(read == records);
+}
+
+// The streak: consecutive days with a finished day's deal, up to today or
+// yesterday; a day played twice is one day.
+void RecordsTest::dailyStreak_data()
+{
+    QTest::addColumn<QList<int>>("days"); // finished day's deals, as days of December 2026
+    QTest::addColumn<int>("today");
+    QTest::addColumn<int>("streak");
+    QTest::newRow("none") << QList<int>{} << 14 << 0;
+    QTest::newRow("today") << QList<int>{14} << 14 << 1;
+    QTest::newRow("three days to today") << QList<int>{12, 13, 14} << 14 << 3;
+    QTest::newRow("up to yesterday, today still open") << QList<int>{12, 13} << 14 << 2;
+    QTest::newRow("a day missed") << QList<int>{10, 11, 13, 14} << 14 << 2;
+    QTest::newRow("ended two days ago") << QList<int>{10, 11, 12} << 14 << 0;
+    QTest::newRow("a day played again") << QList<int>{13, 14, 14, 13} << 14 << 2;
+    QTest::newRow("across the month") << QList<int>{-1, 0, 1} << 1 << 3; // 29, 30 November, 1 December
+}
+
+void RecordsTest::dailyStreak()
+{
+    QFETCH(QList<int>, days);
+    QFETCH(int, today);
+    QFETCH(int, streak);
+    const auto day = [](int d) { return QDate(2026, 12, 1).addDays(d - 1); };
+    Records records;
+    for (int d : days) {
+        Change finished = Finished(6, 1000 + d, 5, d);
+        finished.daily = day(d);
+        Apply(records, finished);
+    }
+    QCOMPARE(records.Streak(day(today)), streak);
+    Records read;
+    QCOMPARE(Parse(Format(records), &read), ReadResult::Read);
+    QCOMPARE(read.Streak(day(today)), streak);
+}
+
+void RecordsTest::anAssistedGameCountsButNotAmongTheBest()
+{
+    Records records;
+    Change helped = Finished(6, 12000, 30, 1);
+    helped.finished->assisted = true;
+    helped.finished->par = 10000;
+    Change own = Finished(6, 9000, 20, 2);
+    own.finished->par = 10000;
+    Apply(records, helped);
+    Apply(records, own);
+    const ModeRecords& mode = records.Mode(6);
+    QCOMPARE(mode.finished, 2);
+    QCOMPARE(mode.assisted, 1);
+    QCOMPARE(mode.bestScore, 12000);
+    QCOMPARE(int(mode.best.size()), 1);
+    QCOMPARE(mode.best.front().score, 9000);
+    QCOMPARE(mode.withPar, 2);
+    QCOMPARE(mode.percentSum, 120 + 90);
 }
 
 void RecordsTest::parse_data()
@@ -182,8 +240,24 @@ void RecordsTest::parse_data()
                                              << int(ReadResult::Read) << 1 << 4 << 0;
     QTest::newRow("a negative count") << QByteArray("Pelmora records 1\n[Mode6]\nStarted=-1\n") << int(ReadResult::Read)
                                       << 1 << 0 << 0;
-    QTest::newRow("a future version") << QByteArray("Pelmora records 2\nwhatever it holds\n") << int(ReadResult::Newer)
+    QTest::newRow("a future version") << QByteArray("Pelmora records 3\nwhatever it holds\n") << int(ReadResult::Newer)
                                       << 0 << 0 << 0;
+    // Games with their deal, par and hint: an assisted one counts, but not
+    // among the best; a day's deal per date.
+    const QByteArray two = "Pelmora records 2\n[Mode6]\nStarted=3\n";
+    QTest::newRow("deal, par and hint")
+        << QByteArray(two + "Game=2026-12-13T10:00:00+09:00,9000,20,1234567890,9500,0\n"
+                            "Game=2026-12-13T11:00:00+09:00,9900,20,42,9500,1\n"
+                            "Game=2026-12-13T12:00:00+09:00,700,3,-,0,0\n")
+        << int(ReadResult::Read) << 0 << 3 << 2;
+    QTest::newRow("a bad deal, par or hint field")
+        << QByteArray(two + "Game=2026-12-13T10:00:00,9000,20,12345678901,9500,0\n"
+                            "Game=2026-12-13T10:00:00,9000,20,7,-1,0\nGame=2026-12-13T10:00:00,9000,20,7,1,yes\n"
+                            "Game=2026-12-13T10:00:00,9000,20,7\n")
+        << int(ReadResult::Read) << 4 << 3 << 0;
+    QTest::newRow("the day's deals")
+        << QByteArray(two + "[Daily]\nDay=2026-12-12,8000\nDay=2026-12-13,9000\nDay=2026-02-30,1\nStarted=9\n")
+        << int(ReadResult::Read) << 2 << 3 << 0;
 }
 
 void RecordsTest::parse()

@@ -210,7 +210,20 @@ void WindowTest::messagesWhileQtStartsPassOnAfterwardsInOrder()
 
 void WindowTest::dealShowsWholeTilesOverEarlierWhiteSquares()
 {
-    WindowRig rig(std::make_unique<SeededRandom>(77));
+    // A deal where the patch below clears without a chain: a chain's
+    // caption would fall across the board.
+    const std::vector<std::pair<int, int>> patch{{5, 5}, {5, 6}, {6, 6}, {6, 5}};
+    DealNumber deal = 77;
+    for (;; ++deal) {
+        const DealtBoard board = BoardOfDeal(deal, 6);
+        bool chain = false;
+        for (std::size_t i = 1; i < patch.size(); ++i)
+            chain = chain || board[patch[i].first - 1][patch[i].second - 1]
+                                 == board[patch[i - 1].first - 1][patch[i - 1].second - 1];
+        if (!chain)
+            break;
+    }
+    WindowRig rig(std::make_unique<SeededRandom>(deal));
     auto& core = rig.window->core();
     core.StartGame();
     // Clear a patch whose white squares reach one pixel into the next cells.
@@ -319,6 +332,10 @@ void WindowTest::menuTree()
         " ゲームモード(&M)|GameMode|",
         "  ６色モード（初心者用）|Mode6|",
         "  ７色モード（上級者用）|Mode7|",
+        " 番号で遊ぶ(&N)...|DealByNumber|",
+        " 今日のディール(&T)|TodaysDeal|",
+        " ヒント(&H)|HintMenu|H",
+        " 結果をコピー(&C)|ShareMenu|",
         " 記録(&R)|RecordsMenu|",
         " -|Srash2|",
         " 各種設定(&S)|SettingMenu|",

@@ -105,6 +105,16 @@ void BoardView::MousePress(QPointF logical)
 
 void BoardView::PressCellLikeAClick(int column, int row) { press_(OnBoard(column, row) ? QPoint(column, row) : QPoint()); }
 
+void BoardView::MoveCursorTo(int column, int row)
+{
+    if (!OnBoard(column, row))
+        return;
+    cursorColumn_ = column;
+    cursorRow_ = row;
+    cursorShown_ = true;
+    ShowCursor();
+}
+
 bool BoardView::Key(int key)
 {
     int dc = 0, dr = 0;

@@ -44,6 +44,8 @@ public:
     // An arrow key shows the cursor, then moves it; Space, Return and Enter
     // press the cell under it once it shows. True when the key was used.
     bool Key(int key);
+    // The cursor shown on a cell (a hint), where the keys go on from.
+    void MoveCursorTo(int column, int row);
 
     // BoardSource.
     int ShownCell(int column, int row) const override { return shown_[Index(column, row)]; }

@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include <QAbstractButton>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -9,7 +10,8 @@ namespace pelmora::MessageBox {
 namespace {
 std::deque<int> answers;
 std::deque<Shown> shown;
-QPointer<QMessageBox> showing;
+std::deque<QString> texts;
+QPointer<QDialog> showing;
 bool unattended = false;
 } // namespace
 
@@ -54,8 +56,38 @@ int Show(QWidget* parent, const QString& prompt, const QString& title, int style
     return result == QMessageBox::Yes ? Yes : No;
 }
 
+std::optional<QString> AskText(QWidget* parent, const QString& prompt, const QString& title)
+{
+    shown.push_back({prompt, title, Question, texts.empty() && unattended});
+    if (!texts.empty()) {
+        const QString text = texts.front();
+        texts.pop_front();
+        return text;
+    }
+    if (unattended)
+        return std::nullopt;
+    QInputDialog box(parent);
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("キャンセル"));
+    box.setAccessibleDescription(prompt);
+    showing = &box;
+    const int result = box.exec();
+    showing = nullptr;
+    if (result != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
+}
+
 void SetNextAnswer(int answer) { answers.push_back(answer); }
-void ClearAnswers() { answers.clear(); }
+void SetNextText(const QString& text) { texts.push_back(text); }
+void ClearAnswers()
+{
+    answers.clear();
+    texts.clear();
+}
 void SetUnattended(bool value) { unattended = value; }
 const std::deque<Shown>& ShownBoxes() { return shown; }
 void ClearShown() { shown.clear(); }
@@ -63,8 +95,10 @@ bool IsShowing() { return !showing.isNull(); }
 
 void DismissShowing()
 {
-    if (showing)
-        showing->done(showing->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+    if (auto* box = qobject_cast<QMessageBox*>(showing.data()))
+        box->done(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+    else if (showing)
+        showing->reject();
 }
 
 } // namespace pelmora::MessageBox

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -20,8 +21,13 @@ enum Answer { Ok = 1, Yes = 6, No = 7 };
 
 int Show(QWidget* parent, const QString& prompt, const QString& title, int style);
 
+// A question answered with a line of text: the text, or nothing when the
+// box was cancelled. Tests queue the text with SetNextText.
+std::optional<QString> AskText(QWidget* parent, const QString& prompt, const QString& title);
+
 // Test seam.
 void SetNextAnswer(int answer);
+void SetNextText(const QString& text);
 // Unattended: a box with no queued answer is never shown; it returns Ok,
 // or No to a question, at once, and is recorded as unanswered.
 void SetUnattended(bool unattended);

@@ -8,6 +8,8 @@
 #include <QAccessible>
 #include <QWidget>
 
+#include <utility>
+
 namespace pelmora {
 
 namespace {
@@ -82,6 +84,8 @@ void SpokenWords::SpeakPress()
         text += QStringLiteral("。") + wtexts::SpokenEnd.arg(core_.GetScore());
         if (core_.GetScore() > core_.GetHiScore())
             text += wtexts::SpokenNewHiScore;
+        if (!endWords_.isEmpty())
+            text += QStringLiteral("。") + std::exchange(endWords_, QString());
     }
     Speak(text);
 }

@@ -27,6 +27,8 @@ public:
     // made, what it did: said once, before any box the press opens.
     void NotePress(int column, int row);
     void SpeakPress();
+    // Said after the end of the game (the par), once.
+    void SetEndWords(const QString& words) { endWords_ = words; }
     // A chain ended with the press being made: said with it.
     void NoteCaption(int length) { pendingCaption_ = length; }
     // Score, high score, chain and blocks left, in words.
@@ -41,6 +43,7 @@ private:
     QString spoken_;
     int pressColumn_ = 0, pressRow_ = 0, pressColour_ = -1, clearedBeforePress_ = 0, pendingCaption_ = 0;
     bool pressSpoken_ = true;
+    QString endWords_;
 };
 
 } // namespace pelmora

@@ -49,6 +49,8 @@ TarvikFrm::~TarvikFrm()
     // its settings and its music.
     if (!shutdownDone_)
         Form_QueryUnload();
+    if (parStop_)
+        *parStop_ = true;
 }
 
 void TarvikFrm::BuildElements()
@@ -298,14 +300,5 @@ bool TarvikFrm::FlushSaves(std::chrono::milliseconds bound)
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return recorder_.Flush(std::max(left, std::chrono::milliseconds(0))) && saved;
 }
-
-// The rules' word on a game's life: kept in the records, and a deal said.
-void TarvikFrm::GameDealt(int colorCount)
-{
-    recorder_.GameDealt(colorCount);
-    spoken_->Speak(wtexts::SpokenDeal.arg(colorCount));
-}
-void TarvikFrm::GameFinished(const GameSummary& game) { recorder_.GameFinished(game); }
-void TarvikFrm::GameAbandoned(const GameSummary& game) { recorder_.GameAbandoned(game); }
 
 } // namespace pelmora

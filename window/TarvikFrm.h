@@ -6,6 +6,7 @@
 #include "GameLife.h"
 #include "GameRecorder.h"
 #include "GameView.h"
+#include "ParSearch.h"
 #include "MusicPlayer.h"
 #include "SpokenWords.h"
 #include "ThreadRelay.h"
@@ -14,12 +15,17 @@
 
 #include <QMainWindow>
 
+#include <QDate>
+
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace pelmora {
@@ -62,7 +68,7 @@ public:
     void ShowMusicCheck(bool on) override;
 
     // GameLife.
-    void GameDealt(int colorCount) override;
+    void GameDealt(int colorCount, DealNumber deal) override;
     void GameFinished(const GameSummary& game) override;
     void GameAbandoned(const GameSummary& game) override;
 
@@ -125,6 +131,24 @@ public:
     // F11: full screen on and off; Escape leaves it too.
     void FullScreen_Click();
 
+    // The first deal, as the command line asked: a number (in colours, or
+    // the mode as stored), or the day's deal; nothing dealt without either.
+    void StartAs(std::optional<DealNumber> deal, bool daily, std::optional<int> colours);
+    // A deal by its number, over a game in progress once the player agrees.
+    void PlayDeal(DealNumber deal, int colours);
+    void DealByNumber_Click();
+    void TodaysDeal_Click();
+    // Marks the block the best found path clears next, and says it; the
+    // game is then recorded as assisted.
+    void Hint_Click();
+    // Copies the last finished game's line to the clipboard.
+    void Share_Click();
+    // The par of the deal in play once found.
+    std::optional<int> Par() const;
+    // What the label beside the menus shows, and the share line.
+    QString DealText() const;
+    QString ShareLine() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -185,6 +209,19 @@ private:
     // The records are being read for the records box: commands wait for it.
     bool recordsReading_ = false;
     ThreadRelay relay_{this};
+
+    // The deal in play: its par, worked out on a thread of its own from the
+    // deal on, stopped when the game ends early.
+    void FindParInBackground(DealNumber deal, int colours);
+    void ParFound(unsigned long long game, const SearchResult& found);
+    void ShowDealLabel();
+    QString EndWords() const;
+    unsigned long long gameSerial_ = 0;
+    std::shared_ptr<std::atomic<bool>> parStop_;
+    std::optional<SearchResult> par_;
+    std::optional<QDate> pendingDaily_, daily_; // the day's deal, dealt on its day
+    std::optional<GameSummary> finished_;        // the game just finished
+    QLabel* dealLabel_ = nullptr;
 };
 
 } // namespace pelmora

@@ -41,6 +41,10 @@ void TarvikFrm::BuildMenus()
     QMenu* gameMode = named(gameMenu->addMenu(wtexts::GameMode), "GameMode");
     Mode6 = item(gameMode, "Mode6", wtexts::Mode6, &TarvikFrm::Mode6_Click);
     Mode7 = item(gameMode, "Mode7", wtexts::Mode7, &TarvikFrm::Mode7_Click);
+    item(gameMenu, "DealByNumber", wtexts::DealByNumber, &TarvikFrm::DealByNumber_Click);
+    item(gameMenu, "TodaysDeal", wtexts::TodaysDeal, &TarvikFrm::TodaysDeal_Click);
+    item(gameMenu, "HintMenu", wtexts::HintMenu, &TarvikFrm::Hint_Click)->setShortcut(Qt::Key_H);
+    item(gameMenu, "ShareMenu", wtexts::ShareMenu, &TarvikFrm::Share_Click);
     item(gameMenu, "RecordsMenu", wtexts::RecordsMenu, &TarvikFrm::RecordsMenu_Click);
     separator(gameMenu, "Srash2");
     QMenu* settingMenu = named(gameMenu->addMenu(wtexts::SettingMenu), "SettingMenu");

@@ -18,6 +18,27 @@ inline const QString GameMode = QStringLiteral("ゲームモード(&M)");
 inline const QString Mode6 = QStringLiteral("６色モード（初心者用）");
 inline const QString Mode7 = QStringLiteral("７色モード（上級者用）");
 inline const QString RecordsMenu = QStringLiteral("記録(&R)");
+// Deals by number, the day's deal, the hint and the shared result.
+inline const QString DealByNumber = QStringLiteral("番号で遊ぶ(&N)...");
+inline const QString TodaysDeal = QStringLiteral("今日のディール(&T)");
+inline const QString HintMenu = QStringLiteral("ヒント(&H)");
+inline const QString ShareMenu = QStringLiteral("結果をコピー(&C)");
+inline const QString DealByNumberTitle = QStringLiteral("番号で遊ぶ");
+inline const QString DealByNumberPrompt = QStringLiteral("ディール番号（10桁までの数字）：");
+inline const QString DealByNumberBad = QStringLiteral("ディール番号は10桁までの数字です。");
+// The deal in play, beside the menus: %1 its number, %2 its colours; the
+// day's deal: %1 the date.
+inline const QString DealLabel = QStringLiteral("No.%1（%2色）");
+inline const QString DailyLabel = QStringLiteral("今日のディール %1（%2色）");
+// After the end: %1 the score, %2 the par, %3 the score as a percentage of it.
+inline const QString ParLabel = QStringLiteral("　スコア%1／ベスト発見%2（%3%）");
+inline const QString ParBeatenLabel = QStringLiteral("　新記録！");
+inline const QString DealLabelName = QStringLiteral("ディール");
+// The line the share item copies: %1 the deal (the date, or its number and
+// colours), %2 the score, %3 the percentage of the par.
+inline const QString ShareDaily = QStringLiteral("Pelmora %1");
+inline const QString ShareNumbered = QStringLiteral("Pelmora No.%1（%2色）");
+inline const QString ShareLine = QStringLiteral("%1 — %2（ベスト発見スコアの%3%）");
 inline const QString SettingMenu = QStringLiteral("各種設定(&S)");
 inline const QString BGMMenu = QStringLiteral("BGMを鳴らす");
 inline const QString SymbolsMenu = QStringLiteral("ブロックに記号を表示");
@@ -87,7 +108,13 @@ inline const QString NoChainColour = QStringLiteral("なし");
 
 // What a screen reader says after each action ("%n" as numbered below).
 // A deal: %1 colours.
-inline const QString SpokenDeal = QStringLiteral("新しいゲーム、%1色");
+inline const QString SpokenDeal = QStringLiteral("新しいゲーム、%1色、番号%2");
+inline const QString SpokenDaily = QStringLiteral("今日のディール、%1、%2色");
+// The end's par: %1 the par, %2 the score as a percentage of it.
+inline const QString SpokenPar = QStringLiteral("ベスト発見スコア%1、その%2パーセント");
+inline const QString SpokenParBeaten = QStringLiteral("。ベスト発見スコアを超えました");
+// A hint: %1 the colour, %2 column, %3 row.
+inline const QString SpokenHint = QStringLiteral("ヒント、%1、%2列%3行");
 // A clear: %1 the colour cleared, %2 column, %3 row, %4 the chain's colour,
 // %5 its length, %6 the score.
 inline const QString SpokenClear = QStringLiteral("%1を消去、%2列%3行。%4の%5連鎖、スコア%6");

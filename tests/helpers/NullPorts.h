@@ -24,7 +24,7 @@ public:
 
 class NullLife : public GameLife {
 public:
-    void GameDealt(int) override {}
+    void GameDealt(int, DealNumber) override {}
     void GameFinished(const GameSummary&) override {}
     void GameAbandoned(const GameSummary&) override {}
 };

@@ -1,0 +1,43 @@
+#include "Deal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelmora {
+
+int ColourOf(double value, int colours)
+{
+    if (!(value >= 0.0 && value < 1.0))
+        value = 0.0;
+    return std::min(static_cast<int>(std::floor(value * colours)), colours - 1);
+}
+
+DealtBoard BoardOfDeal(DealNumber number, int colours)
+{
+    DealGenerator generator(number);
+    DealtBoard board{};
+    for (auto& column : board)
+        for (auto& cell : column)
+            cell = static_cast<std::int8_t>(ColourOf(generator.Next(), colours));
+    return board;
+}
+
+std::optional<DealNumber> ParseDealNumber(std::string_view text)
+{
+    if (text.empty() || text.size() > 10)
+        return std::nullopt;
+    DealNumber number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        number = number * 10 + static_cast<DealNumber>(c - '0');
+    }
+    return number < DealNumberLimit ? std::optional(number) : std::nullopt;
+}
+
+DealNumber DailyDealNumber(int year, int month, int day)
+{
+    return static_cast<DealNumber>(year) * 10000 + static_cast<DealNumber>(month) * 100 + static_cast<DealNumber>(day);
+}
+
+} // namespace pelmora

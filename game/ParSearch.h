@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Deal.h"
+
+#include <atomic>
+#include <utility>
+#include <vector>
+
+namespace pelmora {
+
+// A cell as the rules number it: column and row, each 1..10.
+struct Cell {
+    int column = 0;
+    int row = 0;
+    bool operator==(const Cell&) const = default;
+};
+
+// A position to search from: the board as dealt, what is cleared, and the
+// chain in progress (length 0 before the first press).
+struct Position {
+    DealtBoard board{};
+    int colours = 6;
+    std::vector<Cell> cleared; // in the order cleared
+};
+
+// What a search found: the best score it reached from the position and the
+// presses that reach it (the rest of the game, in order). Empty when it was
+// stopped or there was nothing left to clear.
+struct SearchResult {
+    int score = 0;
+    std::vector<Cell> path;
+    bool stopped = false;
+};
+
+// How hard a search tries: the beam's width. The effort is fixed, never a
+// time limit, so every machine finds the same result for the same position.
+inline constexpr int ParEffort = 1500;
+inline constexpr int HintEffort = 500;
+
+// The best score a beam search over the rules finds from a position: at
+// every step it keeps the `effort` most promising positions, judged by what
+// they have scored plus the most each colour could still add as one chain.
+// stop, when given and set, ends it early (result.stopped).
+SearchResult SearchBest(const Position& from, int effort, const std::atomic<bool>* stop = nullptr);
+
+// The par of a deal: the best score found from its start.
+inline SearchResult FindPar(DealNumber deal, int colours, int effort = ParEffort,
+                            const std::atomic<bool>* stop = nullptr)
+{
+    return SearchBest(Position{BoardOfDeal(deal, colours), colours, {}}, effort, stop);
+}
+
+// The score a list of presses earns on a board by the rules, or -1 when
+// one of them is not allowed (off the board, cleared already, or not next
+// to a cleared cell after the first).
+int ScoreOfPresses(const DealtBoard& board, const std::vector<Cell>& presses);
+
+} // namespace pelmora

@@ -1,0 +1,237 @@
+// Deals by number, the day's deal, the par, the hint and the shared line.
+
+#include "TarvikFrm.h"
+
+#include "MessageBox.h"
+#include "WindowTexts.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+
+#include <thread>
+
+namespace pelmora {
+
+namespace {
+
+int PercentOf(int score, int par) { return par > 0 ? static_cast<int>((score * 100LL + par / 2) / par) : 0; }
+
+} // namespace
+
+void TarvikFrm::StartAs(std::optional<DealNumber> deal, bool daily, std::optional<int> colours)
+{
+    if (daily)
+        TodaysDeal_Click();
+    else if (deal)
+        PlayDeal(*deal, colours.value_or(core_.GetColorCount()));
+    else if (colours)
+        ChangeColorCount(*colours);
+}
+
+void TarvikFrm::PlayDeal(DealNumber deal, int colours)
+{
+    if (CommandsHeld())
+        return;
+    core_.StartDeal(deal, colours);
+    StoreChangedFields();
+}
+
+void TarvikFrm::DealByNumber_Click()
+{
+    if (CommandsHeld())
+        return;
+    const std::optional<QString> text = MessageBox::AskText(this, wtexts::DealByNumberPrompt, wtexts::DealByNumberTitle);
+    if (!text)
+        return;
+    const std::optional<DealNumber> deal = ParseDealNumber(text->trimmed().toStdString());
+    if (!deal) {
+        ShowBox(wtexts::DealByNumberBad, wtexts::DealByNumberTitle, MessageBox::Information);
+        return;
+    }
+    PlayDeal(*deal, core_.GetColorCount());
+}
+
+void TarvikFrm::TodaysDeal_Click()
+{
+    if (CommandsHeld())
+        return;
+    const QDate today = QDate::currentDate();
+    pendingDaily_ = today;
+    PlayDeal(DailyDealNumber(today.year(), today.month(), today.day()), DailyColours);
+    pendingDaily_.reset();
+}
+
+void TarvikFrm::Hint_Click()
+{
+    if (CommandsHeld() || !core_.IsPlaying())
+        return;
+    // The found path, where the game has followed it so far; from anywhere
+    // else a short search of its own.
+    std::vector<Cell> played;
+    for (int column = 1; column <= rules::BoardSize; ++column)
+        for (int row = 1; row <= rules::BoardSize; ++row)
+            if (core_.GetCell(column, row) == rules::EmptyCell)
+                played.push_back({column, row});
+    std::optional<Cell> next;
+    const int cleared = core_.GetClearedCount();
+    if (par_ && int(par_->path.size()) > cleared) {
+        std::vector<Cell> prefix(par_->path.begin(), par_->path.begin() + cleared);
+        std::sort(prefix.begin(), prefix.end(), [](Cell a, Cell b) {
+            return a.column != b.column ? a.column < b.column : a.row < b.row;
+        });
+        const bool sameCells = prefix == played;
+        const Cell& last = cleared > 0 ? par_->path[std::size_t(cleared - 1)] : Cell{};
+        const bool sameChain = cleared == 0
+            || (core_.GetChainColor() == BoardOfDeal(core_.GetDealNumber(), core_.GetColorCount())
+                    [std::size_t(last.column - 1)][std::size_t(last.row - 1)]);
+        if (sameCells && sameChain)
+            next = par_->path[std::size_t(cleared)];
+    }
+    if (!next) {
+        Position from;
+        from.board = BoardOfDeal(core_.GetDealNumber(), core_.GetColorCount());
+        from.colours = core_.GetColorCount();
+        // The order matters only for the chain in progress: the cells of
+        // the chain's colour come last, enough of them for its length.
+        std::vector<Cell> others, chain;
+        for (const Cell& cell : played)
+            (from.board[std::size_t(cell.column - 1)][std::size_t(cell.row - 1)] == core_.GetChainColor() ? chain
+                                                                                                      : others)
+                .push_back(cell);
+        const std::size_t inChain = std::min<std::size_t>(chain.size(), std::size_t(core_.GetChainLength()));
+        others.insert(others.end(), chain.begin(), chain.end() - std::ptrdiff_t(inChain));
+        from.cleared = others;
+        from.cleared.insert(from.cleared.end(), chain.end() - std::ptrdiff_t(inChain), chain.end());
+        const SearchResult found = SearchBest(from, HintEffort);
+        if (found.path.empty())
+            return;
+        next = found.path.front();
+    }
+    core_.MarkAssisted();
+    board_->MoveCursorTo(next->column, next->row);
+    spoken_->Speak(wtexts::SpokenHint.arg(wtexts::ColourName(core_.GetCell(next->column, next->row), QString()))
+                       .arg(next->column)
+                       .arg(next->row));
+}
+
+void TarvikFrm::Share_Click()
+{
+    if (CommandsHeld())
+        return;
+    const QString line = ShareLine();
+    if (!line.isEmpty())
+        QGuiApplication::clipboard()->setText(line);
+}
+
+std::optional<int> TarvikFrm::Par() const
+{
+    return par_ ? std::optional(par_->score) : std::nullopt;
+}
+
+QString TarvikFrm::ShareLine() const
+{
+    if (!finished_ || !par_)
+        return {};
+    const QLocale english(QLocale::English);
+    const QString deal = daily_ ? wtexts::ShareDaily.arg(daily_->toString(Qt::ISODate))
+                                : wtexts::ShareNumbered.arg(finished_->deal).arg(finished_->colorCount);
+    return wtexts::ShareLine.arg(deal, english.toString(finished_->score))
+        .arg(PercentOf(finished_->score, par_->score));
+}
+
+QString TarvikFrm::DealText() const { return dealLabel_ ? dealLabel_->text() : QString(); }
+
+void TarvikFrm::ShowDealLabel()
+{
+    if (!dealLabel_) {
+        dealLabel_ = new QLabel(menuBar());
+        dealLabel_->setObjectName(QStringLiteral("DealLabel"));
+        dealLabel_->setAccessibleName(wtexts::DealLabelName);
+        dealLabel_->setContentsMargins(8, 0, 8, 0);
+        menuBar()->setCornerWidget(dealLabel_, Qt::TopRightCorner);
+    }
+    QString text = daily_ ? wtexts::DailyLabel.arg(daily_->toString(Qt::ISODate)).arg(core_.GetColorCount())
+                          : wtexts::DealLabel.arg(core_.GetDealNumber()).arg(core_.GetColorCount());
+    if (finished_ && par_) {
+        text += wtexts::ParLabel.arg(finished_->score).arg(par_->score).arg(PercentOf(finished_->score, par_->score));
+        if (finished_->score > par_->score)
+            text += wtexts::ParBeatenLabel;
+    }
+    dealLabel_->setText(text);
+    dealLabel_->show();
+}
+
+QString TarvikFrm::EndWords() const
+{
+    if (!finished_ || !par_)
+        return {};
+    QString words = wtexts::SpokenPar.arg(par_->score).arg(PercentOf(finished_->score, par_->score));
+    if (finished_->score > par_->score)
+        words += wtexts::SpokenParBeaten;
+    return words;
+}
+
+void TarvikFrm::FindParInBackground(DealNumber deal, int colours)
+{
+    if (parStop_)
+        *parStop_ = true;
+    parStop_ = std::make_shared<std::atomic<bool>>(false);
+    std::thread([deal, colours, stop = parStop_, game = gameSerial_, post = relay_.Poster(), this] {
+        SearchResult found = FindPar(deal, colours, ParEffort, stop.get());
+        if (!found.stopped)
+            post([this, game, found = std::move(found)] { ParFound(game, found); });
+    }).detach();
+}
+
+void TarvikFrm::ParFound(unsigned long long game, const SearchResult& found)
+{
+    if (game != gameSerial_ || par_)
+        return;
+    par_ = found;
+    if (finished_) { // the game ended before the par was found
+        ShowDealLabel();
+        spoken_->Speak(EndWords());
+    }
+}
+
+// The rules' word on a game's life: kept in the records, and a deal said.
+void TarvikFrm::GameDealt(int colorCount, DealNumber deal)
+{
+    ++gameSerial_;
+    par_.reset();
+    finished_.reset();
+    daily_ = pendingDaily_;
+    recorder_.GameDealt(colorCount, deal);
+    ShowDealLabel();
+    spoken_->Speak(daily_ ? wtexts::SpokenDaily.arg(daily_->toString(QStringLiteral("M月d日"))).arg(colorCount)
+                          : wtexts::SpokenDeal.arg(colorCount).arg(deal));
+    FindParInBackground(deal, colorCount);
+}
+
+void TarvikFrm::GameFinished(const GameSummary& game)
+{
+    // The par belongs in the record: found here when the game was quicker
+    // than the search (the same search, so the same par).
+    if (!par_) {
+        if (parStop_)
+            *parStop_ = true;
+        par_ = FindPar(game.deal, game.colorCount);
+    }
+    finished_ = game;
+    const bool dailyOnItsDay = daily_ && *daily_ == QDate::currentDate();
+    recorder_.GameFinishedWithPar(game, par_->score, dailyOnItsDay ? daily_ : std::nullopt);
+    ShowDealLabel();
+    spoken_->SetEndWords(EndWords());
+}
+
+void TarvikFrm::GameAbandoned(const GameSummary& game)
+{
+    if (parStop_)
+        *parStop_ = true;
+    recorder_.GameAbandoned(game);
+}
+
+} // namespace pelmora
