@@ -2,6 +2,7 @@
 // and --version print and succeed, anything else is a usage error, and none
 // of them gets as far as needing a window.
 
+#include "ParSearch.h"
 #include "PrivateHome.h"
 
 #include <QProcess>
@@ -39,6 +40,23 @@ private slots:
                                     << QStringLiteral("pelmora: Unknown option 'help-all'.\n") + hint;
         QTest::newRow("an argument") << QStringList{"game.ini"} << 2 << QString()
                                      << QStringLiteral("pelmora: unexpected argument 'game.ini'\n") + hint;
+        // A deal's par, printed without a window; bad numbers and modes.
+        QTest::newRow("--par") << QStringList{"--par", "1234567890"} << 0
+                               << QStringLiteral("deal 1234567890 colours 6\n1215210342\n3135000445\n") << QString();
+        QTest::newRow("--par in 7 colours") << QStringList{"--colours", "7", "--par", "42"} << 0
+                                            << QStringLiteral("deal 42 colours 7\n5165321605\n") << QString();
+        QTest::newRow("eleven digits") << QStringList{"--par", "12345678901"} << 2 << QString()
+                                       << QStringLiteral("pelmora: a deal number is up to ten digits, not "
+                                                         "'12345678901'\n") + hint;
+        QTest::newRow("not a number") << QStringList{"--deal", "abc"} << 2 << QString()
+                                      << QStringLiteral("pelmora: a deal number is up to ten digits, not 'abc'\n")
+                + hint;
+        QTest::newRow("8 colours") << QStringList{"--deal", "1", "--colours", "8"} << 2 << QString()
+                                   << QStringLiteral("pelmora: --colours takes 6 or 7, not '8'\n") + hint;
+        QTest::newRow("two deals") << QStringList{"--daily", "--deal", "5"} << 2 << QString()
+                                   << QStringLiteral("pelmora: --daily and --deal choose two deals\n") + hint;
+        QTest::newRow("today's deal in 7 colours") << QStringList{"--daily", "--colours", "7"} << 2 << QString()
+                                                   << QStringLiteral("pelmora: today's deal has 6 colours\n") + hint;
     }
 
     void options()
@@ -66,6 +84,39 @@ private slots:
             QVERIFY2(stdoutText.contains(out), qPrintable(stdoutText));
         if (arguments.constFirst().startsWith("--v") || arguments.constFirst() == "-v")
             QCOMPARE(stdoutText, out);
+    }
+
+    // What --par prints, read as a script would: the board is the deal's,
+    // and the path is legal by the rules and scores exactly the par.
+    void parReportIsExactAndPlayable()
+    {
+        QProcess game;
+        QTemporaryDir home;
+        testing::StartRealGame(game, testing::PrivateHome(home.path()), {"--par", "20261214"});
+        QVERIFY(game.waitForFinished(20000));
+        QCOMPARE(game.exitCode(), 0);
+        const QStringList lines = QString::fromLatin1(game.readAllStandardOutput()).split('\n');
+        QCOMPARE(lines.size(), 14); // the last one empty: every line ends
+        QCOMPARE(lines[0], QStringLiteral("deal 20261214 colours 6"));
+        const DealtBoard board = BoardOfDeal(20261214, 6);
+        for (int row = 0; row < 10; ++row) {
+            QString expected;
+            for (int column = 0; column < 10; ++column)
+                expected += QChar('0' + board[std::size_t(column)][std::size_t(row)]);
+            QCOMPARE(lines[1 + row], expected);
+        }
+        QVERIFY(lines[11].startsWith(QStringLiteral("par ")));
+        const int par = lines[11].mid(4).toInt();
+        QVERIFY(lines[12].startsWith(QStringLiteral("path ")));
+        std::vector<Cell> path;
+        for (const QString& cell : lines[12].mid(5).split(' ')) {
+            const QStringList parts = cell.split(',');
+            QCOMPARE(parts.size(), 2);
+            path.push_back({parts[0].toInt(), parts[1].toInt()});
+        }
+        QCOMPARE(int(path.size()), 100);
+        QCOMPARE(ScoreOfPresses(board, path), par);
+        QCOMPARE(lines[13], QString());
     }
 };
 

@@ -1,0 +1,167 @@
+// Deals by number, the par, the hint, the day's deal and the shared line,
+// through the real window and the records it writes.
+
+#include "ParSearch.h"
+#include "Records.h"
+#include "WindowFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QtTest>
+
+using namespace pelmora;
+using namespace pelmora::testing;
+
+namespace {
+
+// The par's presses through the window's own press, from the first not yet
+// made.
+void PlayThePar(TarvikFrm& window, const SearchResult& par)
+{
+    for (std::size_t i = std::size_t(window.core().GetClearedCount()); i < par.path.size(); ++i)
+        window.PressCellLikeAClick(par.path[i].column, par.path[i].row);
+}
+
+records::Records OnDisk(TarvikFrm& window)
+{
+    if (!window.FlushSaves(std::chrono::seconds(5)))
+        qWarning("the records were not saved in time");
+    records::Records records;
+    records::Load(&records);
+    return records;
+}
+
+} // namespace
+
+class DealsWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { MessageBox::ClearShown(); }
+    void aDealByNumberShowsItsNumberAndEndsWithItsPar();
+    void aNumberThatIsNoDealIsRefused();
+    void aHintMarksThePathsNextBlockAndTheGameIsAssisted();
+    void theDaysDealCountsForTheStreakOnItsDayOnly();
+};
+
+void DealsWindowTest::aDealByNumberShowsItsNumberAndEndsWithItsPar()
+{
+    WindowRig rig;
+    MessageBox::SetNextText(QStringLiteral(" 1234567890 "));
+    rig.Action("DealByNumber")->trigger();
+    QCOMPARE(rig.window->core().GetDealNumber(), DealNumber(1234567890));
+    QVERIFY(rig.window->DealText().startsWith(QStringLiteral("No.1234567890（6色）")));
+    QVERIFY(rig.window->Spoken().contains(QStringLiteral("番号1234567890")));
+    // Worked out off the window's thread, the same as the rules' own search.
+    const SearchResult par = FindPar(1234567890, 6);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->Par().has_value(), 5000);
+    QCOMPARE(*rig.window->Par(), par.score);
+
+    PlayThePar(*rig.window, par);
+    QCOMPARE(rig.window->core().GetScore(), par.score);
+    QVERIFY2(rig.window->DealText().contains(QStringLiteral("ベスト発見%1（100%）").arg(par.score)),
+             qPrintable(rig.window->DealText()));
+    QVERIFY2(rig.window->Spoken().contains(QStringLiteral("ベスト発見スコア%1、その100パーセント").arg(par.score)),
+             qPrintable(rig.window->Spoken()));
+    QVERIFY(!rig.window->Spoken().contains(QStringLiteral("超えました")));
+
+    rig.Action("ShareMenu")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("Pelmora No.1234567890（6色） — %1（ベスト発見スコアの100%）")
+                 .arg(QLocale(QLocale::English).toString(par.score)));
+
+    const records::Records records = OnDisk(*rig.window);
+    QCOMPARE(int(records.Mode(6).best.size()), 1);
+    const records::Game& kept = records.Mode(6).best.front();
+    QCOMPARE(kept.deal, std::optional<unsigned long long>(1234567890));
+    QCOMPARE(kept.par, par.score);
+    QCOMPARE(kept.PercentOfPar(), std::optional<int>(100));
+    QVERIFY(!kept.assisted);
+    QVERIFY(records.days.empty());
+}
+
+void DealsWindowTest::aNumberThatIsNoDealIsRefused()
+{
+    WindowRig rig;
+    for (const char* text : {"12345678901", "abc", ""}) {
+        MessageBox::ClearShown();
+        MessageBox::SetNextText(QString::fromLatin1(text));
+        rig.Action("DealByNumber")->trigger();
+        QVERIFY(!rig.window->core().IsPlaying());
+        QCOMPARE(int(MessageBox::ShownBoxes().size()), 2); // the question, then why not
+        QVERIFY(MessageBox::ShownBoxes().back().prompt.contains(QStringLiteral("10桁")));
+    }
+}
+
+void DealsWindowTest::aHintMarksThePathsNextBlockAndTheGameIsAssisted()
+{
+    WindowRig rig;
+    rig.window->PlayDeal(77, 7);
+    QCOMPARE(rig.window->core().GetColorCount(), 7);
+    const SearchResult par = FindPar(77, 7);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->Par().has_value(), 5000);
+    // At the start: the path's first block, marked with the cursor and said.
+    QTest::keyClick(rig.window.get(), Qt::Key_H);
+    QVERIFY(rig.window->CursorShown());
+    QCOMPARE(QPoint(rig.window->CursorColumn(), rig.window->CursorRow()),
+             QPoint(par.path[0].column, par.path[0].row));
+    QVERIFY2(rig.window->Spoken().startsWith(QStringLiteral("ヒント、")), qPrintable(rig.window->Spoken()));
+    QVERIFY(rig.window->core().IsAssisted());
+    // Off the path (a press the path does not make first): a search of its
+    // own, whose block is open by the rules.
+    const QPoint first = par.path[0] == Cell{1, 1} ? QPoint(10, 10) : QPoint(1, 1);
+    rig.window->PressCellLikeAClick(first.x(), first.y());
+    QCOMPARE(rig.window->core().GetClearedCount(), 1);
+    rig.Action("HintMenu")->trigger();
+    const int column = rig.window->CursorColumn(), row = rig.window->CursorRow();
+    QVERIFY(rig.window->ShownCell(column, row) != rules::EmptyCell);
+    rig.window->PressCellLikeAClick(column, row);
+    QCOMPARE(rig.window->core().GetClearedCount(), 2);
+    // The assisted game counts, but not among the ten best.
+    for (int step = 0; step < 98; ++step) {
+        rig.Action("HintMenu")->trigger();
+        rig.window->PressCellLikeAClick(rig.window->CursorColumn(), rig.window->CursorRow());
+    }
+    QCOMPARE(rig.window->core().GetClearedCount(), 100);
+    const records::Records records = OnDisk(*rig.window);
+    QCOMPARE(records.Mode(7).finished, 1);
+    QCOMPARE(records.Mode(7).assisted, 1);
+    QVERIFY(records.Mode(7).best.empty());
+}
+
+// Today's deal is dealt from the date; finished on its day it counts for
+// the streak. The same deal played by its number counts as any deal.
+void DealsWindowTest::theDaysDealCountsForTheStreakOnItsDayOnly()
+{
+    const QDate today = QDate::currentDate();
+    const DealNumber number = DailyDealNumber(today.year(), today.month(), today.day());
+    const SearchResult par = FindPar(number, DailyColours);
+    {
+        WindowRig rig;
+        rig.window->PlayDeal(number, 7);
+        PlayThePar(*rig.window, FindPar(number, 7));
+        QVERIFY(OnDisk(*rig.window).days.empty());
+
+        rig.Action("TodaysDeal")->trigger();
+        QCOMPARE(rig.window->core().GetDealNumber(), number);
+        QCOMPARE(rig.window->core().GetColorCount(), DailyColours);
+        QVERIFY(rig.window->DealText().startsWith(QStringLiteral("今日のディール %1").arg(today.toString(Qt::ISODate))));
+        PlayThePar(*rig.window, par);
+        const records::Records records = OnDisk(*rig.window);
+        QCOMPARE(int(records.days.size()), 1);
+        QCOMPARE(records.days.front().day, today);
+        QCOMPARE(records.days.front().best, par.score);
+        QCOMPARE(records.Streak(today), 1);
+        rig.Action("ShareMenu")->trigger();
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(
+            QStringLiteral("Pelmora %1 — ").arg(today.toString(Qt::ISODate))));
+    }
+    // Played again the same day: still one day.
+    WindowRig rig;
+    rig.Action("TodaysDeal")->trigger();
+    PlayThePar(*rig.window, par);
+    QCOMPARE(OnDisk(*rig.window).Streak(today), 1);
+}
+
+QTEST_MAIN(DealsWindowTest)
+#include "tst_deals_window.moc"
