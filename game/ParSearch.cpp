@@ -98,37 +98,58 @@ struct Searcher {
     std::array<std::int8_t, Stride * BoardSize> colourAt{};
     int colours = 6;
 
-    // The most the colours left could still score. The chain's own colour
-    // goes on only through the blocks of that colour reachable without
-    // clearing another colour; past them it must break, so it gets the
-    // better of going on that far and then starting again, or starting
-    // again at once (the score of a run grows faster the longer it is, so
-    // a split in between is never better).
-    Candidate Judge(const Node& node) const
+    // The blocks of a colour reachable from the cleared cells without
+    // clearing another colour: how far a chain of it can go on unbroken.
+    int Onward(Bits cleared, int colour) const
     {
-        Candidate judged;
-        judged.score = node.score;
-        judged.chainLength = node.chainLength;
-        int most = node.score;
+        const Bits mine = colourCells[std::size_t(colour)] & ~cleared;
+        Bits reached = cleared;
+        for (Bits step = Neighbours(reached) & mine; step; step = Neighbours(reached) & mine & ~reached)
+            reached |= step;
+        return Count(reached & ~cleared);
+    }
+
+    // Every child of a node, judged: each open cell cleared next. What
+    // judges a child is the most it could still score: its score, and for
+    // each colour left a single run of all its blocks, except the chain's
+    // own colour, which goes on only through the blocks of that colour
+    // reachable without clearing another colour; past them it must break,
+    // so it gets the better of going on that far and then starting again,
+    // or starting again at once (the score of a run grows faster the
+    // longer it is, so a split in between is never better). Clearing an
+    // open cell of a colour leaves that colour's reach as it was, less the
+    // cell: one reach a colour serves all of a node's children.
+    void Judge(const Node& node, int index, std::vector<Candidate>& children) const
+    {
+        const Bits open = node.cleared ? Neighbours(node.cleared) & ~node.cleared : Board;
+        int allRuns = 0;
+        for (int colour = 0; colour < colours; ++colour)
+            allRuns += Run.of[std::size_t(node.left[std::size_t(colour)])];
         for (int colour = 0; colour < colours; ++colour) {
-            const int left = node.left[std::size_t(colour)];
-            if (colour != node.chainColour || left == 0) {
-                most += Run.of[std::size_t(left)];
+            Bits cells = open & colourCells[std::size_t(colour)];
+            if (!cells)
                 continue;
+            const int left = node.left[std::size_t(colour)] - 1; // after the cell
+            const int onward = node.cleared ? Onward(node.cleared, colour) - 1 : 0;
+            const int length = colour == node.chainColour ? node.chainLength + 1 : 1;
+            const int score = node.score + PointsForChain(length);
+            const int others = allRuns - Run.of[std::size_t(left + 1)];
+            for (; cells; cells &= cells - 1) {
+                const int bit = LowestBit(cells);
+                // Before the first press each cell reaches on its own.
+                const int reach = node.cleared ? onward : Onward(One << bit, colour);
+                const int goOn = Run.of[std::size_t(length + reach)] - Run.of[std::size_t(length)]
+                    + Run.of[std::size_t(left - reach)];
+                Candidate child;
+                child.promise = score + others + std::max(goOn, Run.of[std::size_t(left)]);
+                child.score = score;
+                child.parent = index;
+                child.bit = static_cast<std::int8_t>(bit);
+                child.chainLength = static_cast<std::int8_t>(length);
+                child.onward = static_cast<std::int8_t>(reach);
+                children.push_back(child);
             }
-            const Bits mine = colourCells[std::size_t(colour)] & ~node.cleared;
-            Bits reached = node.cleared;
-            for (Bits step = Neighbours(reached) & mine; step; step = Neighbours(reached) & mine & ~reached)
-                reached |= step;
-            const int onward = Count(reached & ~node.cleared);
-            const int length = node.chainLength;
-            const int goOn = Run.of[std::size_t(length + onward)] - Run.of[std::size_t(length)]
-                + Run.of[std::size_t(left - onward)];
-            most += std::max(goOn, Run.of[std::size_t(left)]);
-            judged.onward = static_cast<std::int8_t>(onward);
         }
-        judged.promise = most;
-        return judged;
     }
 
     Node Clear(const Node& from, int bit, int parent) const
@@ -199,15 +220,7 @@ SearchResult SearchBest(const Position& from, int effort, const std::atomic<bool
         const std::vector<Node>& level = levels.back();
         children.clear();
         for (int index = 0; index < int(level.size()); ++index) {
-            const Node& node = level[std::size_t(index)];
-            Bits open = node.cleared ? Neighbours(node.cleared) & ~node.cleared : Board;
-            for (; open; open &= open - 1) {
-                const int bit = LowestBit(open);
-                Candidate child = searcher.Judge(searcher.Clear(node, bit, index));
-                child.parent = index;
-                child.bit = static_cast<std::int8_t>(bit);
-                children.push_back(child);
-            }
+            searcher.Judge(level[std::size_t(index)], index, children);
         }
         const std::size_t considered = std::size_t(width) * 2;
         if (children.size() > considered) {

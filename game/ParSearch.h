@@ -34,7 +34,7 @@ struct SearchResult {
 
 // How hard a search tries: the beam's width. The effort is fixed, never a
 // time limit, so every machine finds the same result for the same position.
-inline constexpr int ParEffort = 1500;
+inline constexpr int ParEffort = 2000;
 inline constexpr int HintEffort = 500;
 
 // The best score a beam search over the rules finds from a position: at

@@ -94,8 +94,9 @@ void RecordsBoxTest::aFinishedGameIsShownAndMarked()
     QTableWidget* best = box->BestTable(6);
     QCOMPARE(Text(best, 0, 0), QStringLiteral("1"));
     QCOMPARE(Text(best, 0, 1), QStringLiteral("100450"));
-    QCOMPARE(Text(best, 0, 2), QStringLiteral("100"));
-    QVERIFY(Text(best, 0, 3).endsWith(QStringLiteral("（今回）")));
+    QCOMPARE(Text(best, 0, 2), QStringLiteral("100%")); // one chain: the par itself
+    QCOMPARE(Text(best, 0, 3), QStringLiteral("100"));
+    QVERIFY(Text(best, 0, 4).endsWith(QStringLiteral("（今回）")));
     QVERIFY(best->item(0, 1)->isSelected());
     QCOMPARE(Text(best, 1, 1), QStringLiteral("—"));
     QTableWidget* stats = box->StatsTable(6);
@@ -103,6 +104,8 @@ void RecordsBoxTest::aFinishedGameIsShownAndMarked()
     QCOMPARE(Text(stats, 1, 1), QStringLiteral("1")); // finished
     QCOMPARE(Text(stats, 2, 1), QStringLiteral("0")); // abandoned
     QCOMPARE(Text(stats, 4, 1), QStringLiteral("100450")); // average
+    QCOMPARE(Text(stats, 6, 1), QStringLiteral("0"));       // assisted
+    QCOMPARE(Text(stats, 7, 1), QStringLiteral("100%"));    // average of the par
     // The game's own light look, whatever the desktop's theme.
     QCOMPARE(box->palette().color(QPalette::Base), QColor(Qt::white));
     box->close();
@@ -110,7 +113,7 @@ void RecordsBoxTest::aFinishedGameIsShownAndMarked()
     // Opened again after a new deal, nothing is marked.
     rig.Action("GameStart")->trigger();
     box = OpenBox(rig);
-    QVERIFY(!Text(box->BestTable(6), 0, 3).endsWith(QStringLiteral("（今回）")));
+    QVERIFY(!Text(box->BestTable(6), 0, 4).endsWith(QStringLiteral("（今回）")));
     box->close();
 }
 
@@ -152,7 +155,8 @@ void RecordsBoxTest::aScreenReaderReadsTheTables()
     QAccessibleTableInterface* cells = table->tableInterface();
     QVERIFY(cells);
     QCOMPARE(cells->rowCount(), 10);
-    QCOMPARE(cells->columnCount(), 4);
+    QCOMPARE(cells->columnCount(), 5);
+    QCOMPARE(cells->columnDescription(2), QStringLiteral("ベスト発見比"));
     QCOMPARE(cells->columnDescription(1), QStringLiteral("得点"));
     QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("100450"));
     QAccessibleInterface* stats = QAccessible::queryAccessibleInterface(box->StatsTable(6));

@@ -86,6 +86,14 @@ RecordsBox::RecordsBox(const records::Records& shown, records::LoadResult how, s
     tabs->setCurrentIndex(newest && newestColorCount == 7 ? 1 : 0);
     layout->addWidget(tabs);
 
+    const QDate today = QDate::currentDate();
+    const bool playedToday = !shown.days.empty() && shown.days.back().day == today;
+    auto* streak = new QLabel(wtexts::RecordsStreak.arg(shown.Streak(today))
+                                  .arg(playedToday ? QString::number(shown.days.back().best) : QStringLiteral("—")),
+                              this);
+    streak->setObjectName(QStringLiteral("RecordsStreak"));
+    layout->addWidget(streak);
+
     QString note = wtexts::RecordsHiScoreNote;
     if (how == records::LoadResult::Newer)
         note = wtexts::RecordsNewer;
@@ -119,7 +127,7 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
     bool marked = false;
     for (int rank = 0; rank < records::KeptGames; ++rank) {
         if (rank >= int(mode.best.size())) {
-            for (int column = 0; column < 4; ++column)
+            for (int column = 0; column < int(wtexts::RecordsColumns.size()); ++column)
                 best->setItem(rank, column, Cell(column == 0 ? QString::number(rank + 1) : QStringLiteral("—")));
             continue;
         }
@@ -128,9 +136,11 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
         marked = marked || isNewest;
         const QString date = QLocale(QLocale::Japanese).toString(game.finishedAt, QStringLiteral("yyyy/MM/dd HH:mm"));
         best->setItem(rank, 0, Cell(QString::number(rank + 1), isNewest));
+        const std::optional<int> percent = game.PercentOfPar();
         best->setItem(rank, 1, Cell(QString::number(game.score), isNewest));
-        best->setItem(rank, 2, Cell(QString::number(game.longestChain), isNewest));
-        best->setItem(rank, 3, Cell(isNewest ? date + wtexts::RecordsNewest : date, isNewest));
+        best->setItem(rank, 2, Cell(percent ? QStringLiteral("%1%").arg(*percent) : QStringLiteral("—"), isNewest));
+        best->setItem(rank, 3, Cell(QString::number(game.longestChain), isNewest));
+        best->setItem(rank, 4, Cell(isNewest ? date + wtexts::RecordsNewest : date, isNewest));
         if (isNewest)
             best->selectRow(rank);
     }
@@ -142,9 +152,13 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
     stats->setObjectName(QStringLiteral("RecordsStats%1").arg(colorCount));
     const QString average = mode.finished > 0 ? QString::number(double(mode.scoreSum) / mode.finished, 'f', 0)
                                               : QStringLiteral("—");
+    const QString percent = mode.withPar > 0
+        ? QStringLiteral("%1%").arg(QString::number(double(mode.percentSum) / mode.withPar, 'f', 0))
+        : QStringLiteral("—");
     const QStringList values{QString::number(mode.started),   QString::number(mode.finished),
                              QString::number(mode.abandoned), QString::number(mode.bestScore),
-                             average,                         QString::number(mode.longestChain)};
+                             average,                         QString::number(mode.longestChain),
+                             QString::number(mode.assisted),  percent};
     for (int row = 0; row < int(values.size()); ++row) {
         stats->setItem(row, 0, Cell(wtexts::RecordsStatNames[row]));
         stats->setItem(row, 1, Cell(values[row]));

@@ -212,13 +212,14 @@ private:
 
     // The deal in play: its par, worked out on a thread of its own from the
     // deal on, stopped when the game ends early.
-    void FindParInBackground(DealNumber deal, int colours);
+    void FindParInBackground();
     void ParFound(unsigned long long game, const SearchResult& found);
     void ShowDealLabel();
     QString EndWords() const;
     unsigned long long gameSerial_ = 0;
     std::shared_ptr<std::atomic<bool>> parStop_;
     std::optional<SearchResult> par_;
+    DealtBoard dealt_{};
     std::optional<QDate> pendingDaily_, daily_; // the day's deal, dealt on its day
     std::optional<GameSummary> finished_;        // the game just finished
     QLabel* dealLabel_ = nullptr;

@@ -85,14 +85,13 @@ void TarvikFrm::Hint_Click()
         const bool sameCells = prefix == played;
         const Cell& last = cleared > 0 ? par_->path[std::size_t(cleared - 1)] : Cell{};
         const bool sameChain = cleared == 0
-            || (core_.GetChainColor() == BoardOfDeal(core_.GetDealNumber(), core_.GetColorCount())
-                    [std::size_t(last.column - 1)][std::size_t(last.row - 1)]);
+            || core_.GetChainColor() == dealt_[std::size_t(last.column - 1)][std::size_t(last.row - 1)];
         if (sameCells && sameChain)
             next = par_->path[std::size_t(cleared)];
     }
     if (!next) {
         Position from;
-        from.board = BoardOfDeal(core_.GetDealNumber(), core_.GetColorCount());
+        from.board = dealt_;
         from.colours = core_.GetColorCount();
         // The order matters only for the chain in progress: the cells of
         // the chain's colour come last, enough of them for its length.
@@ -174,13 +173,14 @@ QString TarvikFrm::EndWords() const
     return words;
 }
 
-void TarvikFrm::FindParInBackground(DealNumber deal, int colours)
+void TarvikFrm::FindParInBackground()
 {
     if (parStop_)
         *parStop_ = true;
     parStop_ = std::make_shared<std::atomic<bool>>(false);
-    std::thread([deal, colours, stop = parStop_, game = gameSerial_, post = relay_.Poster(), this] {
-        SearchResult found = FindPar(deal, colours, ParEffort, stop.get());
+    const Position start{dealt_, core_.GetColorCount(), {}};
+    std::thread([start, stop = parStop_, game = gameSerial_, post = relay_.Poster(), this] {
+        SearchResult found = SearchBest(start, ParEffort, stop.get());
         if (!found.stopped)
             post([this, game, found = std::move(found)] { ParFound(game, found); });
     }).detach();
@@ -204,11 +204,15 @@ void TarvikFrm::GameDealt(int colorCount, DealNumber deal)
     par_.reset();
     finished_.reset();
     daily_ = pendingDaily_;
+    // The board as dealt, for the searches: the deal's own, as the rules drew it.
+    for (int column = 1; column <= rules::BoardSize; ++column)
+        for (int row = 1; row <= rules::BoardSize; ++row)
+            dealt_[std::size_t(column - 1)][std::size_t(row - 1)] = static_cast<std::int8_t>(core_.GetCell(column, row));
     recorder_.GameDealt(colorCount, deal);
     ShowDealLabel();
     spoken_->Speak(daily_ ? wtexts::SpokenDaily.arg(daily_->toString(QStringLiteral("M月d日"))).arg(colorCount)
                           : wtexts::SpokenDeal.arg(colorCount).arg(deal));
-    FindParInBackground(deal, colorCount);
+    FindParInBackground();
 }
 
 void TarvikFrm::GameFinished(const GameSummary& game)
@@ -218,7 +222,7 @@ void TarvikFrm::GameFinished(const GameSummary& game)
     if (!par_) {
         if (parStop_)
             *parStop_ = true;
-        par_ = FindPar(game.deal, game.colorCount);
+        par_ = SearchBest(Position{dealt_, game.colorCount, {}}, ParEffort);
     }
     finished_ = game;
     const bool dailyOnItsDay = daily_ && *daily_ == QDate::currentDate();

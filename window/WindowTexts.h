@@ -53,13 +53,18 @@ inline const QString RecordsTitle = QStringLiteral("記録");
 inline const QString RecordsTab6 = QStringLiteral("６色モード");
 inline const QString RecordsTab7 = QStringLiteral("７色モード");
 inline const QString RecordsBestName = QStringLiteral("上位10ゲーム");
-inline const QStringList RecordsColumns{QStringLiteral("順位"), QStringLiteral("得点"), QStringLiteral("最長連鎖"),
+inline const QStringList RecordsColumns{QStringLiteral("順位"), QStringLiteral("得点"),
+                                        QStringLiteral("ベスト発見比"), QStringLiteral("最長連鎖"),
                                         QStringLiteral("日時")};
 inline const QString RecordsStatsName = QStringLiteral("統計");
 inline const QStringList RecordsStatsColumns{QStringLiteral("項目"), QStringLiteral("値")};
 inline const QStringList RecordsStatNames{QStringLiteral("開始したゲーム"), QStringLiteral("終了したゲーム"),
                                          QStringLiteral("中断したゲーム"), QStringLiteral("最高得点"),
-                                         QStringLiteral("平均得点"), QStringLiteral("最長連鎖")};
+                                         QStringLiteral("平均得点"), QStringLiteral("最長連鎖"),
+                                         QStringLiteral("ヒントを使ったゲーム"),
+                                         QStringLiteral("ベスト発見比の平均")};
+// The day's deal: %1 consecutive days, %2 today's best or "—".
+inline const QString RecordsStreak = QStringLiteral("今日のディール：連続%1日、今日の最高%2");
 inline const QString RecordsNewest = QStringLiteral("（今回）");
 inline const QString RecordsHiScoreNote = QStringLiteral(
     "ハイスコアは両モード共通で、記録を付け始める前の得点も含みます。");
