@@ -45,6 +45,7 @@ private slots:
     void firstFrameStartsNoPaintingThreads();
     void wholeGameWithTheKeyboardAlone();
     void darkDesktopThemeKeepsTheGamesOwnLook();
+    void aDealByNumberIsTheSameBoardEveryTime();
     void tiledByI3TheGameFillsItsTile();
     void withoutADisplayItSaysSoPlainly_data();
     void withoutADisplayItSaysSoPlainly();
@@ -52,7 +53,8 @@ private slots:
 private:
     // Starts the real program on the private X server with its own config
     // folder and any further variables.
-    void Launch(QProcess& game, const QString& config, const QList<QPair<QString, QString>>& extra = {});
+    void Launch(QProcess& game, const QString& config, const QList<QPair<QString, QString>>& extra = {},
+                const QStringList& arguments = {});
     // Closes the game as a desktop does (SIGTERM); whether it ended in time.
     static bool Terminate(QProcess& game);
 
@@ -61,7 +63,8 @@ private:
     XDriver x_;
 };
 
-void EndToEndTest::Launch(QProcess& game, const QString& config, const QList<QPair<QString, QString>>& extra)
+void EndToEndTest::Launch(QProcess& game, const QString& config, const QList<QPair<QString, QString>>& extra,
+                          const QStringList& arguments)
 {
     QProcessEnvironment env = testing::PrivateHome(config);
     env.insert("DISPLAY", display_);
@@ -69,7 +72,7 @@ void EndToEndTest::Launch(QProcess& game, const QString& config, const QList<QPa
     for (const auto& [name, value] : extra)
         env.insert(name, value);
     game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    testing::StartRealGame(game, env);
+    testing::StartRealGame(game, env, arguments);
 }
 
 bool EndToEndTest::Terminate(QProcess& game)
@@ -321,6 +324,29 @@ void EndToEndTest::darkDesktopThemeKeepsTheGamesOwnLook()
     QVERIFY(!area[0].isNull());
     QCOMPARE(area[1], area[0]);
     QVERIFY(menu[1] != menu[0]);
+}
+
+void EndToEndTest::aDealByNumberIsTheSameBoardEveryTime()
+{
+    // --deal twice, each with a home of its own: the same board to the
+    // pixel; the next number, another board.
+    const auto board = [&](const QString& number) {
+        QTemporaryDir config;
+        QProcess game;
+        Launch(game, config.path(), {}, {"--deal", number});
+        const unsigned long window = x_.FindWindow("Pelmora", 15000);
+        if (!window)
+            return QImage();
+        QTest::qWait(1000);
+        const QRect frame = x_.Geometry(window);
+        const QImage area = x_.Grab(QRect(frame.left(), frame.top() + frame.height() - 319, frame.width(), 319));
+        Terminate(game);
+        return area;
+    };
+    const QImage first = board("1234567890");
+    QVERIFY(!first.isNull());
+    QCOMPARE(board("1234567890"), first);
+    QVERIFY(board("1234567891") != first);
 }
 
 void EndToEndTest::tiledByI3TheGameFillsItsTile()
