@@ -117,8 +117,29 @@ void DealsWindowTest::aHintMarksThePathsNextBlockAndTheGameIsAssisted()
     QVERIFY(rig.window->ShownCell(column, row) != rules::EmptyCell);
     rig.window->PressCellLikeAClick(column, row);
     QCOMPARE(rig.window->core().GetClearedCount(), 2);
+    // Later on, wherever the game has gone: the search from the presses as
+    // they were made, in their order (the chain in progress included).
+    std::vector<Cell> made{{first.x(), first.y()}, {column, row}};
+    for (int step = 0; step < 30; ++step) {
+        rig.Action("HintMenu")->trigger();
+        const Position position{BoardOfDeal(77, 7), 7, made};
+        const Cell expected = SearchBest(position, HintEffort).path.front();
+        QCOMPARE(QPoint(rig.window->CursorColumn(), rig.window->CursorRow()), QPoint(expected.column, expected.row));
+        // Every third press the player's own: the first open cell found.
+        Cell next = expected;
+        if (step % 3 == 2)
+            for (int c = 10; c >= 1 && next == expected; --c)
+                for (int r = 10; r >= 1; --r)
+                    if (rig.window->ShownCell(c, r) != rules::EmptyCell
+                        && ScoreOfPresses(position.board, [&] { auto m = made; m.push_back({c, r}); return m; }()) >= 0) {
+                        next = {c, r};
+                        break;
+                    }
+        rig.window->PressCellLikeAClick(next.column, next.row);
+        made.push_back(next);
+    }
     // The assisted game counts, but not among the ten best.
-    for (int step = 0; step < 98; ++step) {
+    for (int step = 0; step < 68; ++step) {
         rig.Action("HintMenu")->trigger();
         rig.window->PressCellLikeAClick(rig.window->CursorColumn(), rig.window->CursorRow());
     }

@@ -195,9 +195,23 @@ void OrcaTest::wholeGameByKeyboardIsSpokenInOrder()
 {
     OrcaSpeech& said = *said_;
     Key("F2");
-    QVERIFY2(!said.WaitFor("新しいゲーム、6色").isEmpty(), qPrintable(said.Since().join(" | ")));
+    const QString dealt = said.WaitFor("新しいゲーム、6色");
+    QVERIFY2(dealt.contains(QStringLiteral("、番号")), qPrintable(said.Since().join(" | ")));
     Key("Down"); // the cursor shows at the top left
     QVERIFY(!said.WaitFor([](const QString& l) { return IsCell(l, 1, 1); }).isEmpty());
+    // A hint, in words, with the cursor on its block; then back to the top
+    // left by the arrows.
+    Key("h");
+    const QString hint = said.WaitFor("ヒント、");
+    static const QRegularExpression place(QStringLiteral("(\\d+)列(\\d+)行"));
+    const QRegularExpressionMatch at = place.match(hint);
+    QVERIFY2(at.hasMatch(), qPrintable(said.Since().join(" | ")));
+    for (int c = at.captured(1).toInt(); c > 1; --c)
+        Key("Left");
+    for (int r = at.captured(2).toInt(); r > 1; --r)
+        Key("Up");
+    if (at.captured(1).toInt() > 1 || at.captured(2).toInt() > 1)
+        QVERIFY(!said.WaitFor([](const QString& l) { return IsCell(l, 1, 1); }).isEmpty());
 
     int captions = 0, lastScore = 0;
     qsizetype lastPress = 0;
@@ -219,6 +233,9 @@ void OrcaTest::wholeGameByKeyboardIsSpokenInOrder()
             // The end and the new high score, in the same words.
             QVERIFY2(cleared.contains(QString("ゲーム終了、スコア%1").arg(lastScore)), qPrintable(cleared));
             QVERIFY2(cleared.contains(QStringLiteral("ハイスコア更新")), qPrintable(cleared));
+            // And the deal's best found score, with the share of it.
+            QVERIFY2(cleared.contains(QStringLiteral("ベスト発見スコア")), qPrintable(cleared));
+            QVERIFY2(cleared.contains(QStringLiteral("パーセント")), qPrintable(cleared));
             break;
         }
         if (i == 49) {

@@ -94,16 +94,17 @@ void TarvikFrm::Hint_Click()
         from.board = dealt_;
         from.colours = core_.GetColorCount();
         // The order matters only for the chain in progress: the cells of
-        // the chain's colour come last, enough of them for its length.
+        // the chain's colour come last, as many as its length, after one
+        // of another colour (earlier cells of its colour go first).
         std::vector<Cell> others, chain;
         for (const Cell& cell : played)
             (from.board[std::size_t(cell.column - 1)][std::size_t(cell.row - 1)] == core_.GetChainColor() ? chain
                                                                                                       : others)
                 .push_back(cell);
-        const std::size_t inChain = std::min<std::size_t>(chain.size(), std::size_t(core_.GetChainLength()));
-        others.insert(others.end(), chain.begin(), chain.end() - std::ptrdiff_t(inChain));
-        from.cleared = others;
-        from.cleared.insert(from.cleared.end(), chain.end() - std::ptrdiff_t(inChain), chain.end());
+        const auto inChain = std::ptrdiff_t(std::min<std::size_t>(chain.size(), std::size_t(core_.GetChainLength())));
+        from.cleared.assign(chain.begin(), chain.end() - inChain);
+        from.cleared.insert(from.cleared.end(), others.begin(), others.end());
+        from.cleared.insert(from.cleared.end(), chain.end() - inChain, chain.end());
         const SearchResult found = SearchBest(from, HintEffort);
         if (found.path.empty())
             return;
