@@ -32,7 +32,7 @@ inline const QString DealLabel = QStringLiteral("No.%1（%2色）");
 inline const QString DailyLabel = QStringLiteral("今日のディール %1（%2色）");
 // After the end: %1 the score, %2 the par, %3 the score as a percentage of it.
 inline const QString ParLabel = QStringLiteral("　スコア%1／ベスト発見%2（%3%）");
-inline const QString ParBeatenLabel = QStringLiteral("　新記録！");
+inline const QString ParBeatenLabel = QStringLiteral("　ベスト発見を超えました！");
 inline const QString DealLabelName = QStringLiteral("ディール");
 // The line the share item copies: %1 the deal (the date, or its number and
 // colours), %2 the score, %3 the percentage of the par.
