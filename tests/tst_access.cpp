@@ -320,18 +320,28 @@ void AccessTest::eachActionIsSaidByTheNotification()
     rig.Click(1, 1); // already white: nothing to say
     rig.Click(2, 2); // ends the chain of two
     Key(rig, Qt::Key_S);
+    QCOMPARE(rig.window->core().GetClearedCount(), 3); // the status changes nothing
+    // From the keyboard the cursor has said the block: the clear says the
+    // chain alone, its colour only when it is a new one.
+    Key(rig, Qt::Key_Down); // shows the cursor at 1,1 (cleared)
+    Key(rig, Qt::Key_Right);
+    Key(rig, Qt::Key_Down);
+    Key(rig, Qt::Key_Down); // 2,3
+    Key(rig, Qt::Key_Space);
+    Key(rig, Qt::Key_Right); // 3,3
+    Key(rig, Qt::Key_Space);
     const QStringList expected{
         "新しいゲーム、6色、番号0",
-        QString("%1を消去、1列1行。%1の1連鎖、スコア10").arg(c[0]),
-        QString("%1を消去、1列2行。%1の2連鎖、スコア30").arg(c[0]),
+        QString("%1を消去、1列1行。1連鎖、10").arg(c[0]),
+        QString("%1を消去、1列2行。2連鎖、30").arg(c[0]),
         "5列5行は消せません。消したブロックの隣だけです",
-        QString("2Chain!!。%1を消去、2列2行。%1の1連鎖、スコア40").arg(c[1]),
+        QString("2Chain!!。%1を消去、2列2行。1連鎖、40").arg(c[1]),
         QString("スコア40、ハイスコア0、%1の1連鎖、残り97ブロック").arg(c[1]),
+        QStringLiteral("2連鎖、60"),
+        QString("2Chain!!。%1の1連鎖、70").arg(c[2]),
     };
     QCOMPARE(said, expected);
-    // The status key changes nothing.
-    QCOMPARE(rig.window->core().GetClearedCount(), 3);
-    QCOMPARE(rig.window->Spoken(), expected.last());
+    QCOMPARE(rig.window->core().GetClearedCount(), 5);
 
     // The end, with a new high score, is said before the box opens.
     WindowRig whole(OneColour());
@@ -346,7 +356,11 @@ void AccessTest::eachActionIsSaidByTheNotification()
             whole.Click(column, column % 2 ? i + 1 : 10 - i);
         }
     const int score = whole.window->core().GetScore();
-    QVERIFY(said.last().endsWith(QString("。ゲーム終了、スコア%1、ハイスコア更新").arg(score)));
+    // One colour: one chain, the deal's best found score itself.
+    QVERIFY2(said.last().endsWith(QString("。ゲーム終了、スコア%1、ハイスコア更新。ベスト発見スコア%1、その100パーセント")
+                                      .arg(score)),
+             qPrintable(said.last()));
+    QCOMPARE(std::count_if(said.begin(), said.end(), [](const QString& s) { return s.contains("ゲーム終了"); }), 1);
     QCOMPARE(int(MessageBox::ShownBoxes().size()), shownBefore + 1);
     QAccessible::installUpdateHandler(nullptr);
 }

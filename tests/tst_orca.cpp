@@ -220,14 +220,16 @@ void OrcaTest::wholeGameByKeyboardIsSpokenInOrder()
         const int row = i / 10 + 1, k = i % 10, column = row % 2 ? k + 1 : 10 - k;
         lastPress = said.Mark();
         Key("space");
-        const QString cleared = said.WaitFor(QString("を消去、%1列%2行。").arg(column).arg(row));
+        // The chain and the score, the score growing; the cursor has said
+        // the block, so the clear does not again.
+        static const QRegularExpression chainAndScore(QStringLiteral("(\\d+)連鎖、(\\d+)"));
+        const QString cleared = said.WaitFor([&](const QString& line) {
+            const QRegularExpressionMatch m = chainAndScore.match(line);
+            return m.hasMatch() && m.captured(2).toInt() > lastScore;
+        });
         QVERIFY2(!cleared.isEmpty(), qPrintable(QString("clearing %1,%2: %3").arg(column).arg(row).arg(said.Since().join(" | "))));
-        // The chain and the score, the score growing.
-        static const QRegularExpression chainAndScore(QStringLiteral("の(\\d+)連鎖、スコア(\\d+)"));
-        const QRegularExpressionMatch m = chainAndScore.match(cleared);
-        QVERIFY2(m.hasMatch(), qPrintable(cleared));
-        QVERIFY(m.captured(2).toInt() > lastScore);
-        lastScore = m.captured(2).toInt();
+        QVERIFY2(!cleared.contains(QStringLiteral("を消去")), qPrintable(cleared));
+        lastScore = chainAndScore.match(cleared).captured(2).toInt();
         captions += cleared.contains(QLatin1String("Chain!!"));
         if (i == 99) {
             // The end and the new high score, in the same words.
@@ -267,6 +269,11 @@ void OrcaTest::wholeGameByKeyboardIsSpokenInOrder()
     Key("Return");
     QTest::qWait(500);
     QCOMPARE(game_.state(), QProcess::Running);
+    // The end, once.
+    said.BackTo(lastPress);
+    const QStringList end = said.Since();
+    QCOMPARE(std::count_if(end.begin(), end.end(), [](const QString& l) { return l.contains(QStringLiteral("ゲーム終了")); }),
+             1);
 }
 
 QTEST_GUILESS_MAIN(OrcaTest)

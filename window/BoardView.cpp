@@ -100,7 +100,9 @@ void BoardView::MousePress(QPointF logical)
     board_->ClearMarker();
     // The press lands in the cell drawn under it, whatever the scale; off
     // the board it clears nothing.
+    pressByPointer_ = true;
     press_(CellAt(logical));
+    pressByPointer_ = false;
 }
 
 void BoardView::PressCellLikeAClick(int column, int row) { press_(OnBoard(column, row) ? QPoint(column, row) : QPoint()); }

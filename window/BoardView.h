@@ -44,6 +44,9 @@ public:
     // An arrow key shows the cursor, then moves it; Space, Return and Enter
     // press the cell under it once it shows. True when the key was used.
     bool Key(int key);
+    // The press being handed on came from the mouse (not the keyboard or a
+    // screen reader, whose cursor has said the block already).
+    bool PressByPointer() const { return pressByPointer_; }
     // The cursor shown on a cell (a hint), where the keys go on from.
     void MoveCursorTo(int column, int row);
 
@@ -81,6 +84,7 @@ private:
     int previewColour_ = -1; // none before the first chain
     int cursorColumn_ = 1, cursorRow_ = 1;
     bool cursorShown_ = false;
+    bool pressByPointer_ = false;
 };
 
 } // namespace pelmora

@@ -18,38 +18,51 @@ QString ColourName(int colour) { return wtexts::ColourName(colour, wtexts::NoCha
 
 } // namespace
 
-SpokenWords::SpokenWords(QWidget* area, const GameCore& core) : announcer_(new QWidget(area)), core_(core)
+SpokenWords::SpokenWords(QWidget* area, const GameCore& core) : core_(core)
 {
-    // Seen by screen readers only, and only when it is said to show: it is
-    // never shown on screen, so the window showing does not show it too (a
-    // screen reader would read it out, empty).
-    announcer_->setObjectName(QStringLiteral("Announcer"));
-    announcer_->setGeometry(0, 0, 0, 0);
-    announcer_->hide();
-    MakeAnnouncer(announcer_);
+    // Seen by screen readers only, and only when it is said to show: never
+    // shown on screen, so the window showing does not show them too (a
+    // screen reader would read them out, empty).
+    for (QWidget*& announcer : announcers_) {
+        announcer = new QWidget(area);
+        announcer->setObjectName(QStringLiteral("Announcer"));
+        announcer->setGeometry(0, 0, 0, 0);
+        announcer->hide();
+        MakeAnnouncer(announcer);
+    }
 }
 
 void SpokenWords::Speak(const QString& text)
 {
     spoken_ = text;
-    announcer_->setAccessibleName(text);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QWidget* announcer = announcers_[0];
+    announcer->setAccessibleName(text);
     if (!QAccessible::isActive())
         return;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // Qt's own announcement, which its AT-SPI bridge passes on as one and
     // screen readers say as it is, every time.
-    QAccessibleAnnouncementEvent event(announcer_, text);
+    QAccessibleAnnouncementEvent event(announcer, text);
     QAccessible::updateAccessibility(&event);
 #else
+    // Orca passes over a state change that repeats the last one of the
+    // same object soon after as a duplicate: announcements take turns
+    // between two objects, so that no two in a row come from one.
+    QWidget* announcer = announcers_[nextAnnouncer_];
+    nextAnnouncer_ = 1 - nextAnnouncer_;
+    announcer->setAccessibleName(text);
+    if (!QAccessible::isActive())
+        return;
     for (const QAccessible::Event type : {QAccessible::ObjectHide, QAccessible::ObjectShow}) {
-        QAccessibleEvent event(announcer_, type);
+        QAccessibleEvent event(announcer, type);
         QAccessible::updateAccessibility(&event);
     }
 #endif
 }
 
-void SpokenWords::NotePress(int column, int row)
+void SpokenWords::NotePress(int column, int row, bool byPointer)
 {
+    pressByPointer_ = byPointer;
     pressColumn_ = column;
     pressRow_ = row;
     clearedBeforePress_ = core_.GetClearedCount();
@@ -74,12 +87,19 @@ void SpokenWords::SpeakPress()
     QString text;
     if (pendingCaption_ > 0)
         text = wtexts::SpokenCaption.arg(pendingCaption_) + QStringLiteral("。");
-    text += wtexts::SpokenClear.arg(ColourName(pressColour_))
-                .arg(pressColumn_)
-                .arg(pressRow_)
-                .arg(ColourName(core_.GetChainColor()))
-                .arg(core_.GetChainLength())
-                .arg(core_.GetScore());
+    // The cursor has just said the block's colour and place; a mouse press
+    // has not. The chain's colour is the block's: said when it changes.
+    const int length = core_.GetChainLength();
+    if (pressByPointer_)
+        text += wtexts::SpokenClear.arg(ColourName(pressColour_))
+                    .arg(pressColumn_)
+                    .arg(pressRow_)
+                    .arg(length)
+                    .arg(core_.GetScore());
+    else if (length > 1)
+        text += wtexts::SpokenChainGoesOn.arg(length).arg(core_.GetScore());
+    else
+        text += wtexts::SpokenChainStarts.arg(ColourName(pressColour_)).arg(length).arg(core_.GetScore());
     if (cleared == rules::BlocksPerGame) {
         text += QStringLiteral("。") + wtexts::SpokenEnd.arg(core_.GetScore());
         if (core_.GetScore() > core_.GetHiScore())

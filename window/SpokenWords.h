@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+
 class QWidget;
 
 namespace pelmora {
@@ -15,7 +17,7 @@ class GameCore;
 // object where screen readers expect the words. What Orca does read out is
 // a notification that shows: an empty, zero-sized notification object,
 // named with what is to be said, reported as hidden and shown again for
-// each announcement.
+// each announcement (two of them, taking turns: see Speak).
 class SpokenWords {
 public:
     // area: the widget the notification object lives in; core: the rules,
@@ -25,7 +27,8 @@ public:
     void Speak(const QString& text);
     // A press about to be made on a cell ((0, 0) off the board), and, once
     // made, what it did: said once, before any box the press opens.
-    void NotePress(int column, int row);
+    // byPointer: a mouse press, where nothing has said the block yet.
+    void NotePress(int column, int row, bool byPointer);
     void SpeakPress();
     // Said after the end of the game (the par), once.
     void SetEndWords(const QString& words) { endWords_ = words; }
@@ -38,11 +41,13 @@ public:
     const QString& Spoken() const { return spoken_; }
 
 private:
-    QWidget* announcer_;
+    std::array<QWidget*, 2> announcers_{};
+    int nextAnnouncer_ = 0;
     const GameCore& core_;
     QString spoken_;
     int pressColumn_ = 0, pressRow_ = 0, pressColour_ = -1, clearedBeforePress_ = 0, pendingCaption_ = 0;
     bool pressSpoken_ = true;
+    bool pressByPointer_ = false;
     QString endWords_;
 };
 

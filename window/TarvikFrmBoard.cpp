@@ -29,7 +29,7 @@ void TarvikFrm::PressBoardCell(QPoint cell)
 {
     if (CommandsHeld())
         return;
-    spoken_->NotePress(cell.x(), cell.y());
+    spoken_->NotePress(cell.x(), cell.y(), board_->PressByPointer());
     if (cell.x() > 0 && cell.y() > 0)
         core_.PressBlock(cell.x(), cell.y());
     spoken_->SpeakPress();

@@ -120,9 +120,14 @@ inline const QString SpokenPar = QStringLiteral("ベスト発見スコア%1、�
 inline const QString SpokenParBeaten = QStringLiteral("。ベスト発見スコアを超えました");
 // A hint: %1 the colour, %2 column, %3 row.
 inline const QString SpokenHint = QStringLiteral("ヒント、%1、%2列%3行");
-// A clear: %1 the colour cleared, %2 column, %3 row, %4 the chain's colour,
-// %5 its length, %6 the score.
-inline const QString SpokenClear = QStringLiteral("%1を消去、%2列%3行。%4の%5連鎖、スコア%6");
+// A clear by the mouse: %1 the colour cleared, %2 column, %3 row, %4 the
+// chain's length (its colour is the one cleared), %5 the score.
+inline const QString SpokenClear = QStringLiteral("%1を消去、%2列%3行。%4連鎖、%5");
+// A clear from the keyboard or a screen reader, whose cursor has just said
+// the block: the chain going on (%1 its length, %2 the score), or a chain
+// of a new colour (%1 the colour, %2 its length, %3 the score).
+inline const QString SpokenChainGoesOn = QStringLiteral("%1連鎖、%2");
+inline const QString SpokenChainStarts = QStringLiteral("%1の%2連鎖、%3");
 // The caption of a chain that just ended, as it falls across the board.
 inline const QString SpokenCaption = QStringLiteral("%1Chain!!");
 // A press that clears nothing: %1 column, %2 row.
