@@ -25,6 +25,10 @@ public:
     // The player switched the music off: what playing it holds (the synth,
     // its sounds) can go until the next Play. Also only a hint.
     virtual void ReleaseUntilPlayed() {}
+    // How loud the music plays, in percent (0 to 100): at once, the piece
+    // and its sound output going on as they are. Players without sound
+    // ignore it.
+    virtual void SetVolume(int /*percent*/) {}
 };
 
 } // namespace pelmora

@@ -24,6 +24,7 @@ void BgmPlayer::StopAndRewind()
 void BgmPlayer::Stop() { media_.Send(MediaCommand::Stop(Alias), nullptr); }
 void BgmPlayer::RetryOutputNow() { media_.RetryOutputNow(); }
 void BgmPlayer::ReleaseUntilPlayed() { media_.ReleaseUntilPlayed(); }
+void BgmPlayer::SetVolume(int percent) { media_.SetVolume(percent); }
 void BgmPlayer::Close() { media_.Send(MediaCommand::Close(Alias), nullptr); }
 
 } // namespace pelmora

@@ -26,6 +26,7 @@ public:
     void Close() override;
     void RetryOutputNow() override;
     void ReleaseUntilPlayed() override;
+    void SetVolume(int percent) override;
 
     // The file opened for a program folder: exactly one "/" before the name.
     static std::string MusicPath(const std::string& folder);

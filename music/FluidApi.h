@@ -17,7 +17,8 @@ namespace pelmora::fluid {
     X(fluid_synth_all_sounds_off) X(fluid_synth_process) X(fluid_synth_write_float) X(new_fluid_player)              \
     X(delete_fluid_player) X(fluid_player_add_mem) X(fluid_player_set_tick_callback) X(fluid_player_get_total_ticks) \
     X(fluid_player_play) X(fluid_player_stop) X(fluid_player_get_status) X(new_fluid_audio_driver2)                  \
-    X(delete_fluid_audio_driver) X(fluid_set_log_function) X(fluid_synth_get_active_voice_count)
+    X(delete_fluid_audio_driver) X(fluid_set_log_function) X(fluid_synth_get_active_voice_count)               \
+    X(fluid_synth_set_gain)
 
 struct Api {
     Api() = default;

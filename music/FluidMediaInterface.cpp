@@ -113,6 +113,27 @@ int FluidMediaInterface::ActiveVoices() const
     return engine_->fl->fluid_synth_get_active_voice_count(engine_->synth);
 }
 
+namespace {
+
+// The synth's gain at full volume: loud enough, with headroom for the
+// piece's loudest chords.
+constexpr double FullGain = 0.6;
+
+float GainFor(int percent) { return static_cast<float>(FullGain * std::clamp(percent, 0, 100) / 100.0); }
+
+} // namespace
+
+void FluidMediaInterface::SetVolume(int percent)
+{
+    volume_ = std::clamp(percent, 0, 100);
+    // The gain of the synth that plays now, if any; a synth brought up
+    // later starts with it.
+    if (engine_) {
+        std::lock_guard guard(engine_->lock);
+        engine_->fl->fluid_synth_set_gain(engine_->synth, GainFor(volume_));
+    }
+}
+
 void FluidMediaInterface::RetryOutputNow()
 {
     // Before the first Play there is no output yet, and so no failure.
@@ -209,7 +230,7 @@ std::shared_ptr<FluidMediaInterface::Engine> FluidMediaInterface::NewEngine(cons
     fl->fluid_settings_setnum(settings, "synth.sample-rate", options_.sampleRate);
     fl->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     fl->fluid_settings_setint(settings, "synth.chorus.active", 0);
-    fl->fluid_settings_setnum(settings, "synth.gain", 0.6);
+    fl->fluid_settings_setnum(settings, "synth.gain", GainFor(volume_));
     fl->fluid_settings_setint(settings, "synth.polyphony", Polyphony);
     fl->fluid_settings_setint(settings, "synth.cpu-cores", 1);
     fl->fluid_settings_setint(settings, "audio.period-size", PeriodSize);

@@ -59,6 +59,7 @@ public:
     void Send(const MediaCommand& command, QObject* callback) override;
     void RetryOutputNow() override;
     void ReleaseUntilPlayed() override;
+    void SetVolume(int percent) override;
 
     // State, for the program's own checks and for tests.
     // Open: a playable file was opened under an alias. The synth itself
@@ -112,6 +113,7 @@ private:
     std::optional<std::vector<std::string>> soundFontsToTry_;
     std::string soundFontInUse_;
     bool synthFailed_ = false;
+    int volume_ = 100; // percent
 
     std::shared_ptr<Engine> engine_;
     std::shared_ptr<OutputSource> source_;

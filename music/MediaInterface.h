@@ -23,6 +23,8 @@ public:
     // No music for a while: stop and free what playing holds; the next Play
     // starts the piece from its beginning.
     virtual void ReleaseUntilPlayed() {}
+    // The music's loudness, in percent of full.
+    virtual void SetVolume(int /*percent*/) {}
 };
 
 // Posted to the callback object on the user-interface thread when a played

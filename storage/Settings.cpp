@@ -161,6 +161,15 @@ const Key Keys[] = {
          return QByteArray(ShapeNames[0].name);
      },
      [](const Values& v) { return v.view.window != WindowShape::Normal; }},
+    {VolumeKey,
+     [](const QString& text, Values* v) {
+         bool number = false;
+         const int percent = text.trimmed().toInt(&number);
+         v->view.volume = number && percent >= 0 && percent <= FullVolume ? percent : FullVolume;
+         return true;
+     },
+     [](const Values& v) { return QByteArray::number(v.view.volume); },
+     [](const Values& v) { return v.view.volume != FullVolume; }},
 };
 constexpr std::size_t KeyCount = std::size(Keys);
 

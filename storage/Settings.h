@@ -9,10 +9,10 @@
 #include <chrono>
 #include <optional>
 
-// The five values kept between runs, in an INI file in the user's config
+// The six values kept between runs, in an INI file in the user's config
 // folder ($XDG_CONFIG_HOME, else ~/.config): file "Orvane.ini", section
-// [Pelmora], keys GameMode, HIScore, BGM, Symbols and Window, as a person
-// can read and edit.
+// [Pelmora], keys GameMode, HIScore, BGM, Symbols, Window and Volume, as a
+// person can read and edit.
 // The file may hold other programs' sections too; those are never touched.
 namespace pelmora::settings {
 
@@ -27,6 +27,10 @@ inline constexpr const char* SymbolsKey = "Symbols";
 // How the window was left: "Maximized", "FullScreen", or "Normal" (the
 // window's own size); any other text, or none, means Normal.
 inline constexpr const char* WindowKey = "Window";
+// The music's volume in percent, 0 to 100 (the menu's steps are 25 apart);
+// any other text, or none, means full.
+inline constexpr const char* VolumeKey = "Volume";
+inline constexpr int FullVolume = 100;
 
 enum class WindowShape { Normal, Maximized, FullScreen };
 
@@ -34,6 +38,7 @@ enum class WindowShape { Normal, Maximized, FullScreen };
 struct ViewOptions {
     bool symbols = false;
     WindowShape window = WindowShape::Normal;
+    int volume = FullVolume;
 
     bool operator==(const ViewOptions&) const = default;
 };

@@ -56,6 +56,9 @@ public:
     void StopAndRewind() override { log_.Add("StopAndRewind"); }
     void Stop() override { log_.Add("Stop"); }
     void Close() override { log_.Add("Close"); }
+    // Kept aside, not logged: the volume is the window's, not the rules'.
+    void SetVolume(int percent) override { volume = percent; }
+    int volume = -1;
 
 private:
     CallLog& log_;

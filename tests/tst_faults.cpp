@@ -134,6 +134,7 @@ private slots:
     void theMusicSwitchTriesAServerThatCameBackAtOnce();
     void musicComesBackAfterTheSoundServerRestarts();
     void musicSwitchedOffAndOnPlaysAgain();
+    void theVolumeIsHeardAtTheSinkAndKept();
 
 private:
     // Starts the program (from program, default the built one) on display,
@@ -471,6 +472,35 @@ void FaultsTest::musicSwitchedOffAndOnPlaysAgain()
     ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
     QVERIFY(game.waitForFinished(5000));
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+}
+
+void FaultsTest::theVolumeIsHeardAtTheSinkAndKept()
+{
+    // The volume keys change what the sink hears at once, on the same
+    // stream (the music is not restarted), and the level is stored.
+    PrivatePulseAudio pulse;
+    QVERIFY(pulse.Start());
+    QTemporaryDir config;
+    QProcess game;
+    QVERIFY(DealWithMusic(pulse, game, config.path()));
+    const int full = pulse.Loudest();
+    QVERIFY2(full > 300, qPrintable(QString("full: loudest sample %1").arg(full)));
+    for (int step = 0; step < 4; ++step)
+        x_.Key("minus");
+    // What the server holds already (under a second) plays out first.
+    QTest::qWait(1500);
+    const int off = pulse.Loudest();
+    QVERIFY2(off < full / 100, qPrintable(QString("off: loudest sample %1").arg(off)));
+    QCOMPARE(pulse.Streams(), 1);
+    x_.Key("equal");
+    x_.Key("equal");
+    QTest::qWait(1500);
+    const int half = pulse.Loudest();
+    QVERIFY2(half > 100 && half < full, qPrintable(QString("half: %1, full: %2").arg(half).arg(full)));
+    QSettings stored(config.path() + "/Orvane.ini", QSettings::IniFormat);
+    QCOMPARE(stored.value("Pelmora/Volume").toString(), QStringLiteral("50"));
+    ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+    QVERIFY(game.waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(FaultsTest)

@@ -132,6 +132,7 @@ private slots:
     void playableMidi();
     void ourPieceIsPlayable();
     void rendersSoundAndStopsWithin100ms();
+    void theVolumeScalesWhatIsPlayingAtOnce();
     void loopsFromTheBeginningThroughTheWindow();
     void switchingOffAndOnRestartsThePiece();
     void brokenMusicFilesLeaveTheGameSilentAndPlayable_data();
@@ -333,6 +334,29 @@ void MusicTest::rendersSoundAndStopsWithin100ms()
     player.StopAndRewind();
     const auto stopped = RenderEnvelope(media, 0.5);
     QVERIFY(Mean(stopped, 0.1, 0.5) < 1e-4);
+}
+
+// The same stretch of the piece, rendered at full volume and again with the
+// volume changed while it plays: half as loud from the next block on, and
+// silent at 0, the piece going on; a synth brought up later starts there.
+void MusicTest::theVolumeScalesWhatIsPlayingAtOnce()
+{
+    const auto render = [&](int volumeAfter, int volumeBefore) {
+        FluidMediaInterface media(Offline());
+        BgmPlayer player(media, nullptr);
+        player.SetVolume(volumeBefore);
+        player.Open(dir_.path().toStdString());
+        player.Play();
+        RenderEnvelope(media, 0.05);
+        player.SetVolume(volumeAfter);
+        return RenderEnvelope(media, 0.8);
+    };
+    const auto full = render(100, 100), half = render(50, 100), off = render(0, 100), later = render(50, 50);
+    const double loud = Mean(full, 0.01, 0.2);
+    QVERIFY(loud > 0.02);
+    QVERIFY2(std::abs(Mean(half, 0.01, 0.2) / loud - 0.5) < 0.02, qPrintable(QString::number(Mean(half, 0.01, 0.2) / loud)));
+    QVERIFY(Mean(off, 0.5, 0.8) < loud / 100); // the reverb's last tail, under -40 dB
+    QVERIFY(std::abs(Mean(later, 0.01, 0.2) / loud - 0.5) < 0.02);
 }
 
 void MusicTest::loopsFromTheBeginningThroughTheWindow()

@@ -692,30 +692,43 @@ void SettingsTest::viewKeys_data()
     QTest::addColumn<int>("shape"); // as loaded
     QTest::addColumn<int>("save");  // -1: leave the keys as they are, else symbols + 2 x shape
     QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("volume");      // as loaded
+    QTest::addColumn<int>("savedVolume"); // saved with the others
     const int normal = int(WindowShape::Normal), maximized = int(WindowShape::Maximized),
               full = int(WindowShape::FullScreen);
     const QByteArray three = "[Pelmora]\nBGM=True\nGameMode=6\nHIScore=0\n";
     QTest::newRow("a file from before: defaults, and stays without the keys")
-        << three << false << normal << 0 << three;
+        << three << false << normal << 0 << three << 100 << 100;
     QTest::newRow("marks switched on: a key after the three")
-        << three << false << normal << 1 << three + "Symbols=True\n";
+        << three << false << normal << 1 << three + "Symbols=True\n" << 100 << 100;
     QTest::newRow("marks on, then off: kept as False")
-        << three + "Symbols=True\n" << true << normal << 0 << three + "Symbols=False\n";
+        << three + "Symbols=True\n" << true << normal << 0 << three + "Symbols=False\n" << 100 << 100;
     QTest::newRow("left as they are")
         << three + "Symbols=True\nWindow=FullScreen\n" << true << full << -1
-        << three + "Symbols=True\nWindow=FullScreen\n";
+        << three + "Symbols=True\nWindow=FullScreen\n" << 100 << 100;
     QTest::newRow("malformed marks read as off")
-        << three + "Symbols=yes please\n" << false << normal << -1 << three + "Symbols=yes please\n";
+        << three + "Symbols=yes please\n" << false << normal << -1 << three + "Symbols=yes please\n" << 100 << 100;
     QTest::newRow("lower case") << three + "Symbols=true\nWindow=maximized\n" << true << maximized << -1
-                                << three + "Symbols=true\nWindow=maximized\n";
+                                << three + "Symbols=true\nWindow=maximized\n" << 100 << 100;
     QTest::newRow("maximised: the fifth key, alone")
-        << three << false << normal << 2 * maximized << three + "Window=Maximized\n";
+        << three << false << normal << 2 * maximized << three + "Window=Maximized\n" << 100 << 100;
     QTest::newRow("full screen, then its own size again: kept as Normal")
-        << three + "Window=FullScreen\n" << false << full << 2 * normal << three + "Window=Normal\n";
+        << three + "Window=FullScreen\n" << false << full << 2 * normal << three + "Window=Normal\n" << 100 << 100;
     QTest::newRow("a shape it does not know reads as its own size")
-        << three + "Window=Huge\n" << false << normal << -1 << three + "Window=Huge\n";
+        << three + "Window=Huge\n" << false << normal << -1 << three + "Window=Huge\n" << 100 << 100;
     QTest::newRow("both, in order")
-        << three << false << normal << 1 + 2 * full << three + "Symbols=True\nWindow=FullScreen\n";
+        << three << false << normal << 1 + 2 * full << three + "Symbols=True\nWindow=FullScreen\n" << 100 << 100;
+    QTest::newRow("the music turned down: the sixth key, alone")
+        << three << false << normal << 0 << three + "Volume=50\n" << 100 << 50;
+    QTest::newRow("turned off, then back to full: kept as 100")
+        << three + "Volume=0\n" << false << normal << 0 << three + "Volume=100\n" << 0 << 100;
+    QTest::newRow("a volume it cannot read is full")
+        << three + "Volume=loud\n" << false << normal << -1 << three + "Volume=loud\n" << 100 << 100;
+    QTest::newRow("above full is full") << three + "Volume=150\n" << false << normal << -1 << three + "Volume=150\n"
+                                        << 100 << 100;
+    QTest::newRow("all three, in order")
+        << three << false << normal << 1 + 2 * maximized << three + "Symbols=True\nWindow=Maximized\nVolume=25\n"
+        << 100 << 25;
 }
 
 void SettingsTest::viewKeys()
@@ -725,13 +738,16 @@ void SettingsTest::viewKeys()
     QFETCH(int, shape);
     QFETCH(int, save);
     QFETCH(QByteArray, after);
+    QFETCH(int, volume);
+    QFETCH(int, savedVolume);
     WriteAll(SettingsFilePath(), before);
     QCOMPARE(LoadSymbols(), symbols);
     ViewOptions view;
     QCOMPARE(LoadSettings(&view), (StoredFields{6, 0, true}));
-    QVERIFY(view == (ViewOptions{symbols, WindowShape(shape)}));
+    QVERIFY(view == (ViewOptions{symbols, WindowShape(shape), volume}));
     const std::optional<ViewOptions> saved =
-        save < 0 ? std::nullopt : std::optional<ViewOptions>(ViewOptions{(save & 1) != 0, WindowShape(save / 2)});
+        save < 0 ? std::nullopt
+                 : std::optional<ViewOptions>(ViewOptions{(save & 1) != 0, WindowShape(save / 2), savedVolume});
     QCOMPARE(SaveSettings({6, 0, true}, CloseLockWait, saved), SaveResult::Saved);
     QCOMPARE(ReadAll(SettingsFilePath()), after);
 }

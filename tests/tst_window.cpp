@@ -66,6 +66,7 @@ private slots:
     void everyButtonClears();
     void pressesOffThePlayingAreaAreHarmless();
     void menuTree();
+    void volumeStepsFromTheMenuAndKeys();
     void f2StartsLikeTheMenuIncludingTheQuestion();
     void decliningTheQuestionDrawsNothing();
     void rulesAndAboutChangeNothing();
@@ -321,6 +322,44 @@ void WindowTest::pressesOffThePlayingAreaAreHarmless()
     QCOMPARE(WindowRig::Grab(rig.GamePic()), before);
 }
 
+// The volume: a step from the menu or the - and + keys, handed to the
+// music at once, marked in the menu, said, and stored for the next start.
+void WindowTest::volumeStepsFromTheMenuAndKeys()
+{
+    const auto stored = [] {
+        settings::ViewOptions view;
+        settings::LoadSettings(&view);
+        return view.volume;
+    };
+    {
+        WindowRig rig;
+        QCOMPARE(rig.music.volume, 100);
+        QVERIFY(rig.Action("Volume100")->isChecked());
+        rig.Action("Volume50")->trigger();
+        QCOMPARE(rig.window->Volume(), 50);
+        QCOMPARE(rig.music.volume, 50);
+        QVERIFY(rig.Action("Volume50")->isChecked());
+        QVERIFY(!rig.Action("Volume100")->isChecked());
+        QCOMPARE(rig.window->Spoken(), QStringLiteral("BGMの音量50%"));
+        QVERIFY(rig.window->FlushSaves(std::chrono::seconds(5)));
+        QCOMPARE(stored(), 50);
+        // Keys: down to off and no further, up to full and no further.
+        for (const auto& [key, expected] : std::vector<std::pair<Qt::Key, int>>{
+                 {Qt::Key_Minus, 25}, {Qt::Key_Minus, 0}, {Qt::Key_Minus, 0}, {Qt::Key_Plus, 25},
+                 {Qt::Key_Equal, 50}, {Qt::Key_Plus, 75}, {Qt::Key_Plus, 100}, {Qt::Key_Plus, 100}}) {
+            QTest::keyClick(rig.window.get(), key);
+            QCOMPARE(rig.window->Volume(), expected);
+            QCOMPARE(rig.music.volume, expected);
+        }
+        rig.Action("Volume25")->trigger();
+    }
+    QCOMPARE(stored(), 25);
+    WindowRig again;
+    QCOMPARE(again.window->Volume(), 25);
+    QCOMPARE(again.music.volume, 25);
+    QVERIFY(again.Action("Volume25")->isChecked());
+}
+
 void WindowTest::menuTree()
 {
     WindowRig rig;
@@ -341,6 +380,12 @@ void WindowTest::menuTree()
         " 各種設定(&S)|SettingMenu|",
         "  BGMを鳴らす|BGMMenu|",
         "  ブロックに記号を表示|SymbolsMenu|",
+        "  BGMの音量(&V)|VolumeMenu|",
+        "   消音|Volume0|",
+        "   25%|Volume25|",
+        "   50%|Volume50|",
+        "   75%|Volume75|",
+        "   100%|Volume100|",
         " -|Srash1|",
         " 終了(&E)|GameExit|",
         "ヘルプ(&H)|HelpMenu|",

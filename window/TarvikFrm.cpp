@@ -160,6 +160,9 @@ void TarvikFrm::Form_Load()
         setWindowState(Qt::WindowFullScreen);
     }
     SymbolsMenu->setChecked(view.symbols);
+    volume_ = view.volume;
+    music_.SetVolume(volume_);
+    ShowVolumeChecks();
     // The board has the keyboard from the start; the cursor shows from the
     // first arrow key on.
     GamePic->client()->setFocus();
@@ -222,6 +225,7 @@ settings::ViewOptions TarvikFrm::CurrentView() const
 {
     settings::ViewOptions view;
     view.symbols = board_->Symbols();
+    view.volume = volume_;
     if (windowState() & Qt::WindowFullScreen) {
         // Full screen the player did not ask for (a kiosk's compositor
         // imposes it) is not the player's choice: what was stored stays.

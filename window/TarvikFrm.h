@@ -128,6 +128,12 @@ public:
     QRect CellRect(int column, int row) const { return board_->CellRect(column, row); }
     QPoint CellAt(QPointF logical) const { return board_->CellAt(logical); }
 
+    // The music's volume in percent: set (menu), a step down or up (- and
+    // +), stored and said; and as it is.
+    void SetVolume(int percent);
+    void StepVolume(int direction);
+    int Volume() const { return volume_; }
+
     // F11: full screen on and off; Escape leaves it too.
     void FullScreen_Click();
 
@@ -198,6 +204,9 @@ private:
     QAction* Mode7 = nullptr;
     QAction* BGMMenu = nullptr;
     QAction* SymbolsMenu = nullptr;
+    std::array<QAction*, 5> volumeSteps_{};
+    int volume_ = settings::FullVolume;
+    void ShowVolumeChecks();
     QAction* leaveFullScreen_ = nullptr;
     bool maximisedBeforeFullScreen_ = false;
     // Full screen came from the player (F11, or stored from an earlier F11),

@@ -9,6 +9,7 @@
 #include "Settings.h"
 #include "WindowTexts.h"
 
+#include <algorithm>
 #include <QMenuBar>
 
 namespace pelmora {
@@ -50,6 +51,18 @@ void TarvikFrm::BuildMenus()
     QMenu* settingMenu = named(gameMenu->addMenu(wtexts::SettingMenu), "SettingMenu");
     BGMMenu = item(settingMenu, "BGMMenu", wtexts::BGMMenu, &TarvikFrm::BGMMenu_Click);
     SymbolsMenu = item(settingMenu, "SymbolsMenu", wtexts::SymbolsMenu, &TarvikFrm::SymbolsMenu_Click);
+    QMenu* volumeMenu = named(settingMenu->addMenu(wtexts::VolumeMenu), "VolumeMenu");
+    for (std::size_t i = 0; i < wtexts::VolumeSteps.size(); ++i) {
+        const int percent = wtexts::VolumeSteps[i];
+        QAction* step = volumeMenu->addAction(percent == 0 ? wtexts::VolumeMute : wtexts::VolumeStep.arg(percent));
+        step->setObjectName(QStringLiteral("Volume%1").arg(percent));
+        step->setCheckable(true);
+        connect(step, &QAction::triggered, this, [this, step, percent] {
+            step->setChecked(!step->isChecked()); // the volume decides the marks
+            SetVolume(percent);
+        });
+        volumeSteps_[i] = step;
+    }
     separator(gameMenu, "Srash1");
     item(gameMenu, "GameExit", wtexts::GameExit, &TarvikFrm::GameExit_Click);
 
@@ -79,6 +92,52 @@ void TarvikFrm::BuildMenus()
             FullScreen_Click();
     });
     addAction(leaveFullScreen_);
+
+    // The volume a step down and up from the keyboard, anywhere in the
+    // window: - and + (or =, + without Shift on many keyboards).
+    const auto volumeKey = [this](const char* name, QList<QKeySequence> keys, int direction) {
+        auto* key = new QAction(this);
+        key->setObjectName(QLatin1String(name));
+        key->setShortcuts(keys);
+        connect(key, &QAction::triggered, this, [this, direction] { StepVolume(direction); });
+        addAction(key);
+    };
+    volumeKey("VolumeDown", {QKeySequence(Qt::Key_Minus)}, -1);
+    volumeKey("VolumeUp", {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal)}, 1);
+}
+
+void TarvikFrm::SetVolume(int percent)
+{
+    if (CommandsHeld())
+        return;
+    volume_ = std::clamp(percent, 0, settings::FullVolume);
+    music_.SetVolume(volume_);
+    ShowVolumeChecks();
+    spoken_->Speak(wtexts::SpokenVolume.arg(volume_));
+    StoreChangedFields();
+}
+
+void TarvikFrm::StepVolume(int direction)
+{
+    const auto& steps = wtexts::VolumeSteps;
+    // The next step above or below the volume as it is (a stored value
+    // between steps goes to the nearer side's step).
+    int next = volume_;
+    if (direction > 0) {
+        const auto above = std::upper_bound(steps.begin(), steps.end(), volume_);
+        next = above == steps.end() ? steps.back() : *above;
+    } else {
+        const auto below = std::lower_bound(steps.begin(), steps.end(), volume_);
+        next = below == steps.begin() ? steps.front() : *(below - 1);
+    }
+    SetVolume(next);
+}
+
+void TarvikFrm::ShowVolumeChecks()
+{
+    for (std::size_t i = 0; i < volumeSteps_.size(); ++i)
+        if (volumeSteps_[i])
+            volumeSteps_[i]->setChecked(wtexts::VolumeSteps[i] == volume_);
 }
 
 void TarvikFrm::FullScreen_Click()

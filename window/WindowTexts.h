@@ -41,6 +41,12 @@ inline const QString ShareNumbered = QStringLiteral("Pelmora No.%1（%2色）");
 inline const QString ShareLine = QStringLiteral("%1 — %2（ベスト発見スコアの%3%）");
 inline const QString SettingMenu = QStringLiteral("各種設定(&S)");
 inline const QString BGMMenu = QStringLiteral("BGMを鳴らす");
+// The music's volume: the submenu, its steps (percent), and what is said.
+inline const QString VolumeMenu = QStringLiteral("BGMの音量(&V)");
+inline constexpr std::array<int, 5> VolumeSteps{0, 25, 50, 75, 100};
+inline const QString VolumeStep = QStringLiteral("%1%");
+inline const QString VolumeMute = QStringLiteral("消音");
+inline const QString SpokenVolume = QStringLiteral("BGMの音量%1%");
 inline const QString SymbolsMenu = QStringLiteral("ブロックに記号を表示");
 inline const QString GameExit = QStringLiteral("終了(&E)");
 inline const QString HelpMenu = QStringLiteral("ヘルプ(&H)");
