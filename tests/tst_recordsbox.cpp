@@ -98,7 +98,7 @@ void RecordsBoxTest::aFinishedGameIsShownAndMarked()
     QCOMPARE(Text(best, 0, 3), QStringLiteral("100"));
     QVERIFY(Text(best, 0, 4).endsWith(QStringLiteral("（今回）")));
     QVERIFY(best->item(0, 1)->isSelected());
-    QCOMPARE(Text(best, 1, 1), QStringLiteral("—"));
+    QCOMPARE(best->rowCount(), 1); // only the games there are
     QTableWidget* stats = box->StatsTable(6);
     QCOMPARE(Text(stats, 0, 1), QStringLiteral("1")); // started
     QCOMPARE(Text(stats, 1, 1), QStringLiteral("1")); // finished
@@ -154,14 +154,16 @@ void RecordsBoxTest::aScreenReaderReadsTheTables()
     QCOMPARE(table->text(QAccessible::Name), QStringLiteral("上位10ゲーム"));
     QAccessibleTableInterface* cells = table->tableInterface();
     QVERIFY(cells);
-    QCOMPARE(cells->rowCount(), 10);
+    QCOMPARE(cells->rowCount(), 1); // the one game, no empty rows
     QCOMPARE(cells->columnCount(), 5);
     QCOMPARE(cells->columnDescription(2), QStringLiteral("ベスト発見比"));
     QCOMPARE(cells->columnDescription(1), QStringLiteral("得点"));
-    QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("100450"));
+    // Each cell with its header; each statistic as label and value.
+    QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("得点 100450"));
+    QCOMPARE(cells->cellAt(0, 2)->text(QAccessible::Name), QStringLiteral("ベスト発見比 100%"));
     QAccessibleInterface* stats = QAccessible::queryAccessibleInterface(box->StatsTable(6));
     QCOMPARE(stats->tableInterface()->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("終了したゲーム"));
-    QCOMPARE(stats->tableInterface()->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("1"));
+    QCOMPARE(stats->tableInterface()->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("終了したゲーム 1"));
     box->close();
 }
 
@@ -179,7 +181,8 @@ void RecordsBoxTest::aNewerFileIsNotShown()
     auto* note = box->findChild<QLabel*>(QStringLiteral("RecordsNote"));
     QVERIFY(note);
     QVERIFY(note->text().contains(QStringLiteral("新しい版")));
-    QCOMPARE(Text(box->BestTable(6), 0, 1), QStringLiteral("—"));
+    QCOMPARE(box->BestTable(6)->rowCount(), 0);
+    QVERIFY(box->findChild<QLabel*>(QStringLiteral("RecordsNoGames6")));
     box->close();
 }
 

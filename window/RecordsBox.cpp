@@ -122,15 +122,13 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
     auto* layout = new QHBoxLayout(page);
     const std::size_t index = records::Records::IndexOf(colorCount);
 
-    QTableWidget* best = Table(records::KeptGames, wtexts::RecordsColumns, wtexts::RecordsBestName, page);
+    // Only the games there are: a screen reader counts the rows. None yet
+    // is said below the table.
+    const int games = std::min<int>(records::KeptGames, int(mode.best.size()));
+    QTableWidget* best = Table(games, wtexts::RecordsColumns, wtexts::RecordsBestName, page);
     best->setObjectName(QStringLiteral("RecordsBest%1").arg(colorCount));
     bool marked = false;
-    for (int rank = 0; rank < records::KeptGames; ++rank) {
-        if (rank >= int(mode.best.size())) {
-            for (int column = 0; column < int(wtexts::RecordsColumns.size()); ++column)
-                best->setItem(rank, column, Cell(column == 0 ? QString::number(rank + 1) : QStringLiteral("—")));
-            continue;
-        }
+    for (int rank = 0; rank < games; ++rank) {
         const records::Game& game = mode.best[std::size_t(rank)];
         const bool isNewest = !marked && newest && game == *newest;
         marked = marked || isNewest;
@@ -144,8 +142,21 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
         if (isNewest)
             best->selectRow(rank);
     }
+    // Each cell heard with its column's header, as a sighted player reads it.
+    for (int row = 0; row < best->rowCount(); ++row)
+        for (int column = 0; column < best->columnCount(); ++column)
+            if (QTableWidgetItem* cell = best->item(row, column))
+                cell->setData(Qt::AccessibleTextRole, wtexts::RecordsColumns[column] + QLatin1Char(' ') + cell->text());
     FitToContents(best);
-    layout->addWidget(best, 0, Qt::AlignTop);
+    auto* bestColumn = new QVBoxLayout;
+    bestColumn->addWidget(best, 0, Qt::AlignTop);
+    if (games == 0) {
+        auto* none = new QLabel(wtexts::RecordsNoGames, page);
+        none->setObjectName(QStringLiteral("RecordsNoGames%1").arg(colorCount));
+        bestColumn->addWidget(none, 0, Qt::AlignTop);
+    }
+    bestColumn->addStretch();
+    layout->addLayout(bestColumn);
 
     QTableWidget* stats = Table(int(wtexts::RecordsStatNames.size()), wtexts::RecordsStatsColumns,
                                 wtexts::RecordsStatsName, page);
@@ -161,7 +172,10 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
                              QString::number(mode.assisted),  percent};
     for (int row = 0; row < int(values.size()); ++row) {
         stats->setItem(row, 0, Cell(wtexts::RecordsStatNames[row]));
-        stats->setItem(row, 1, Cell(values[row]));
+        QTableWidgetItem* value = Cell(values[row]);
+        // Heard as label and value.
+        value->setData(Qt::AccessibleTextRole, wtexts::RecordsStatNames[row] + QLatin1Char(' ') + values[row]);
+        stats->setItem(row, 1, value);
     }
     FitToContents(stats);
     layout->addWidget(stats, 0, Qt::AlignTop);

@@ -72,6 +72,7 @@ inline const QStringList RecordsStatNames{QStringLiteral("開始したゲーム"
 // The day's deal: %1 consecutive days, %2 today's best or "—".
 inline const QString RecordsStreak = QStringLiteral("今日のディール：連続%1日、今日の最高%2");
 inline const QString RecordsNewest = QStringLiteral("（今回）");
+inline const QString RecordsNoGames = QStringLiteral("まだ終わったゲームはありません。");
 inline const QString RecordsHiScoreNote = QStringLiteral(
     "ハイスコアは両モード共通で、記録を付け始める前の得点も含みます。");
 inline const QString RecordsNewer = QStringLiteral(
