@@ -17,7 +17,7 @@ namespace pelmora {
 
 namespace {
 
-QTableWidgetItem* Cell(const QString& text, bool newest = false)
+QTableWidgetItem* TableCell(const QString& text, bool newest = false)
 {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -133,12 +133,12 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
         const bool isNewest = !marked && newest && game == *newest;
         marked = marked || isNewest;
         const QString date = QLocale(QLocale::Japanese).toString(game.finishedAt, QStringLiteral("yyyy/MM/dd HH:mm"));
-        best->setItem(rank, 0, Cell(QString::number(rank + 1), isNewest));
+        best->setItem(rank, 0, TableCell(QString::number(rank + 1), isNewest));
         const std::optional<int> percent = game.PercentOfPar();
-        best->setItem(rank, 1, Cell(QString::number(game.score), isNewest));
-        best->setItem(rank, 2, Cell(percent ? QStringLiteral("%1%").arg(*percent) : QStringLiteral("—"), isNewest));
-        best->setItem(rank, 3, Cell(QString::number(game.longestChain), isNewest));
-        best->setItem(rank, 4, Cell(isNewest ? date + wtexts::RecordsNewest : date, isNewest));
+        best->setItem(rank, 1, TableCell(QString::number(game.score), isNewest));
+        best->setItem(rank, 2, TableCell(percent ? QStringLiteral("%1%").arg(*percent) : QStringLiteral("—"), isNewest));
+        best->setItem(rank, 3, TableCell(QString::number(game.longestChain), isNewest));
+        best->setItem(rank, 4, TableCell(isNewest ? date + wtexts::RecordsNewest : date, isNewest));
         if (isNewest)
             best->selectRow(rank);
     }
@@ -171,8 +171,8 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
                              average,                         QString::number(mode.longestChain),
                              QString::number(mode.assisted),  percent};
     for (int row = 0; row < int(values.size()); ++row) {
-        stats->setItem(row, 0, Cell(wtexts::RecordsStatNames[row]));
-        QTableWidgetItem* value = Cell(values[row]);
+        stats->setItem(row, 0, TableCell(wtexts::RecordsStatNames[row]));
+        QTableWidgetItem* value = TableCell(values[row]);
         // Heard as label and value.
         value->setData(Qt::AccessibleTextRole, wtexts::RecordsStatNames[row] + QLatin1Char(' ') + values[row]);
         stats->setItem(row, 1, value);
