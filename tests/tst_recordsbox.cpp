@@ -10,6 +10,8 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,6 +71,7 @@ private slots:
     void aNewerFileIsNotShown();
     void whileTheBoxIsOpenNoCommandReachesTheGame();
     void theWindowGoesOnWhileAnotherCopyHoldsTheRecords();
+    void theBoxFitsTheScreenWithItsCloseButton();
 
 private:
     QTemporaryDir data_;
@@ -240,6 +243,24 @@ void RecordsBoxTest::theWindowGoesOnWhileAnotherCopyHoldsTheRecords()
     QVERIFY(box);
     QCOMPARE(Text(box->BestTable(6), 0, 1), QStringLiteral("100450"));
     QCOMPARE(Text(box->BestTable(6), 1, 1), QStringLiteral("777"));
+    box->close();
+}
+
+// However small the screen (the suite runs this on 1024 x 600 at ratio 2
+// too), the box fits it, a frame included, and its close button shows.
+void RecordsBoxTest::theBoxFitsTheScreenWithItsCloseButton()
+{
+    WindowRig rig(OneColour());
+    rig.Action("GameStart")->trigger();
+    PlayWholeGame(*rig.window);
+    RecordsBox* box = OpenBox(rig);
+    QVERIFY(box);
+    const QSize room = box->screen()->availableGeometry().size();
+    QVERIFY2(box->width() + 16 <= room.width() && box->height() + 48 <= room.height(),
+             qPrintable(QString("%1x%2 on %3x%4").arg(box->width()).arg(box->height()).arg(room.width()).arg(room.height())));
+    auto* close = box->findChild<QPushButton*>(QStringLiteral("RecordsClose"));
+    QVERIFY(close && close->isVisible());
+    QVERIFY(box->rect().contains(QRect(close->mapTo(box, QPoint(0, 0)), close->size())));
     box->close();
 }
 

@@ -53,9 +53,14 @@ private slots:
 
 void ScalingTest::tilesCoverEveryCell_data()
 {
-    QTest::addColumn<QSize>("area"); // of the drawing area, logical pixels; empty: full screen
+    QTest::addColumn<QSize>("area"); // of the drawing area, logical pixels; invalid: full screen; 0 x 0: as it opens
     QTest::addColumn<bool>("physical"); // area in device pixels instead
+    QTest::newRow("as it opens") << QSize(0, 0) << false;
     QTest::newRow("its own size") << QSize(512, 319) << false;
+    // Below it: a narrow tile of a tiling desktop, the smallest it takes.
+    QTest::newRow("a narrow i3 column") << QSize(422, 760) << false;
+    QTest::newRow("a short wide space") << QSize(700, 250) << false;
+    QTest::newRow("half its own size") << QSize(256, 160) << false;
     QTest::newRow("a little larger") << QSize(530, 333) << false;
     QTest::newRow("an odd size") << QSize(777, 901) << false;
     QTest::newRow("1920 x 1080 pixels") << QSize(1920, 1080) << true;
@@ -70,7 +75,14 @@ void ScalingTest::tilesCoverEveryCell()
     const qreal dpr = rig.window->devicePixelRatioF();
     QCOMPARE(dpr, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
     QWidget* drawing = rig.window->centralWidget();
-    if (area.isEmpty()) {
+    if (area == QSize(0, 0)) {
+        // Never more than the screen has room for, with room for a frame
+        // and a title bar.
+        const QSize room = rig.window->screen()->availableGeometry().size();
+        QVERIFY2(rig.window->width() + 8 <= room.width() && rig.window->height() + 32 <= room.height(),
+                 qPrintable(QString("%1x%2 on %3x%4").arg(rig.window->width()).arg(rig.window->height())
+                                .arg(room.width()).arg(room.height())));
+    } else if (area.isEmpty()) {
         rig.window->showFullScreen();
         QTRY_COMPARE(rig.window->size(), rig.window->screen()->size());
     } else {
@@ -80,9 +92,31 @@ void ScalingTest::tilesCoverEveryCell()
         QTRY_COMPARE(drawing->size(), area);
     }
     area = drawing->size();
-    // The design, 512 x 319, scaled by the largest factor that fits.
-    const double factor = std::max(1.0, std::min(area.width() / 512.0, area.height() / 319.0));
-    const double cell = 30 * factor * dpr; // device pixels
+    // The design, 512 x 319, scaled by the largest factor that fits, down
+    // to half.
+    const double factor = std::max(0.5, std::min(area.width() / 512.0, area.height() / 319.0));
+    // Every element of the design is inside the drawing area (the ones
+    // inside another show what of them their box shows).
+    for (const PartLayout& part : WindowGeometry::Parts()) {
+        if (part.parent != Part::Area)
+            continue;
+        auto* element = rig.window->findChild<QWidget*>(QLatin1String(part.name));
+        QVERIFY(element);
+        if (!element->isVisible())
+            continue; // the block sheet, kept out of sight
+        const QRect where(element->mapTo(drawing, QPoint(0, 0)), element->size());
+        QVERIFY2(drawing->rect().contains(where),
+                 qPrintable(QString("%1 at %2,%3 %4x%5").arg(part.name).arg(where.x()).arg(where.y())
+                                .arg(where.width()).arg(where.height())));
+    }
+    // A cell is 30 pixels at the factor (device pixels); below the design
+    // size a little less, so that ten fit inside the board's border, which
+    // keeps its whole pixels.
+    const double cell = rig.window->Geometry().CellSide();
+    if (factor >= 1)
+        QCOMPARE(cell, 30 * factor * dpr);
+    else
+        QVERIFY2(cell <= 30 * factor * dpr && cell > 30 * factor * dpr * 0.95, qPrintable(QString::number(cell)));
     const auto edge = [&](int k) { return int(std::lround(k * cell)); };
     qInfo("area %dx%d at ratio %g: factor %.4f, cells of %.3f device pixels", area.width(), area.height(), dpr,
           factor, cell);
@@ -138,7 +172,7 @@ void ScalingTest::tilesCoverEveryCell()
     // bands of the factor rounded down each (Qt's own one-pixel panel at
     // factors below 2), dark then shadow from the left, light then midlight
     // from the right.
-    const int band = int(std::floor(factor + 1e-9));
+    const int band = std::max(1, int(std::floor(factor + 1e-9)));
     QCOMPARE(rig.GamePic()->client()->geometry().left(), 2 * band);
     if (band >= 2) {
         QImage box = rig.GamePic()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -165,10 +199,13 @@ void ScalingTest::tilesCoverEveryCell()
         }
     }
 
-    // The chain preview shows the chain's tile at the board's smaller size.
+    // The chain preview shows the chain's tile at the board's smaller size
+    // (below the design size, no larger than its box's inside).
     QImage preview = WindowRig::Grab(rig.ChainPic());
     preview.setDevicePixelRatio(1);
-    const int side = int(std::floor(cell + 1e-9));
+    const int side = rig.window->Geometry().PreviewRect().width();
+    QVERIFY(side <= preview.width() && side <= preview.height());
+    QVERIFY(factor < 1 || side == int(std::floor(cell + 1e-9)));
     QCOMPARE(preview.copy(0, 0, side, side),
              artwork::RenderTileStrip(QSize(side, side), factor * dpr).copy(core.GetChainColor() * side, 0, side, side));
 

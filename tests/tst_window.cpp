@@ -130,9 +130,10 @@ void WindowTest::windowOpensAtItsOwnSizeAndMayGrow()
     auto* area = rig.window->centralWidget();
     QCOMPARE(area->size(), QSize(512, 319));
     QCOMPARE(area->y(), rig.window->menuBar()->height());
-    // Never smaller than its own size; larger as the desktop likes, with
-    // the desktop's usual buttons.
-    QCOMPARE(rig.window->minimumSize(), rig.window->size());
+    // Down to half its own size when the desktop has less room (a narrow
+    // tile, a small screen); larger as the desktop likes, with the
+    // desktop's usual buttons.
+    QCOMPARE(area->minimumSize(), QSize(256, 160));
     QCOMPARE(rig.window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QVERIFY(rig.window->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(rig.window->windowFlags() & Qt::WindowMinimizeButtonHint);

@@ -19,12 +19,20 @@ public:
     // factor: the design's scale.
     void SetWallPlacement(QPoint origin, double factor);
 
-    QSize sizeHint() const override { return minimumSize(); }
+    // The size it asks for (the design's); it may be given less, down to
+    // its minimum.
+    void SetOwnSize(QSize size)
+    {
+        ownSize_ = size;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return ownSize_.isValid() ? ownSize_ : minimumSize(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSize ownSize_;
     QPoint origin_;
     double factor_ = 1.0;
     // The rows, and what they were drawn for.

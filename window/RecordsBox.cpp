@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -84,7 +86,14 @@ RecordsBox::RecordsBox(const records::Records& shown, records::LoadResult how, s
     tabs->addTab(ModePage(shown.Mode(6), 6, newestColorCount == 6 ? newest : none), wtexts::RecordsTab6);
     tabs->addTab(ModePage(shown.Mode(7), 7, newestColorCount == 7 ? newest : none), wtexts::RecordsTab7);
     tabs->setCurrentIndex(newest && newestColorCount == 7 ? 1 : 0);
-    layout->addWidget(tabs);
+    // The tables scroll only where the screen has no room for them all (a
+    // small screen at a large scale); the close button always shows.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("RecordsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(tabs);
+    layout->addWidget(scroll);
 
     const QDate today = QDate::currentDate();
     const bool playedToday = !shown.days.empty() && shown.days.back().day == today;
@@ -112,6 +121,16 @@ RecordsBox::RecordsBox(const records::Records& shown, records::LoadResult how, s
     tabs->currentWidget()->setFocus();
     if (QTableWidget* current = best_[tabs->currentIndex()])
         current->setFocus();
+
+    // As large as the tables want, within the screen's room (a frame and
+    // a title bar kept free).
+    const QSize wanted = tabs->sizeHint();
+    QSize room = wanted;
+    if (const QScreen* screen = parent ? parent->screen() : this->screen()) {
+        const QSize around = layout->sizeHint() - scroll->sizeHint();
+        room = screen->availableGeometry().size() - QSize(16, 48) - around;
+    }
+    scroll->setMinimumSize(wanted.boundedTo(room).expandedTo(QSize(120, 80)));
 }
 
 QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,

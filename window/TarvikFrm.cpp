@@ -19,12 +19,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLayout>
+#include <QScreen>
 
 namespace pelmora {
 
 using namespace layout;
 
 namespace {
+
+// Logical pixels of a window frame's side; its title bar is taken as four.
+constexpr int FrameAllowance = 8;
 
 // How long the congratulation waits for the new high score to reach the
 // disk: the lock's own bound, and time for the write.
@@ -40,7 +44,24 @@ TarvikFrm::TarvikFrm(MusicPlayer& music, WindowHook* hook, std::unique_ptr<Rando
     FixedSizeMessageBoxes::Install();
     BuildElements();
     BuildMenus();
+    FitToScreen();
     Form_Load();
+}
+
+// The window never asks for more than the screen has room for (a small
+// screen, a large scale): it opens smaller, the picture scaled down.
+void TarvikFrm::FitToScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    // The desktop's frame and title bar are not known before the window is
+    // shown: room is kept for a usual one.
+    const QSize room = screen->availableGeometry().size() - QSize(FrameAllowance, FrameAllowance * 4);
+    const QSize wanted = sizeHint();
+    if (room.width() <= 0 || room.height() <= 0 || (wanted.width() <= room.width() && wanted.height() <= room.height()))
+        return;
+    resize(wanted.boundedTo(room).expandedTo(minimumSizeHint()));
 }
 
 TarvikFrm::~TarvikFrm()
@@ -62,10 +83,12 @@ void TarvikFrm::BuildElements()
     // dark digits and light sunken borders, on its brick wall. The menus and
     // message boxes, outside this area, follow the theme.
     drawingArea_->setPalette(OwnLookPalette());
-    // The window opens at the design size and never gets smaller; larger,
-    // everything scales with it (Relayout).
+    // The window opens at the design size (or what of it the screen has
+    // room for); larger or smaller, down to half, everything scales with
+    // it (Relayout).
     const twips::Scale dpi = twips::ScaleOf(this);
-    drawingArea_->setMinimumSize(WindowGeometry::DesignSize(dpi));
+    drawingArea_->setMinimumSize(WindowGeometry::SmallestSize(dpi));
+    drawingArea_->SetOwnSize(WindowGeometry::DesignSize(dpi));
     geometry_ = WindowGeometry(WindowGeometry::DesignSize(dpi), devicePixelRatioF(), dpi);
     drawingArea_->installEventFilter(this);
 

@@ -163,6 +163,7 @@ protected:
 private:
     void BuildElements();
     void BuildMenus();
+    void FitToScreen();
     void Form_Load();
     void Form_QueryUnload();
     int ShowBox(const QString& prompt, const QString& title, int style);

@@ -51,19 +51,41 @@ QSize WindowGeometry::DesignSize(twips::Scale dpi)
     return QSize(twips::ToPixelsX(layout::AreaWidth, dpi), twips::ToPixelsY(layout::AreaHeight, dpi));
 }
 
+QSize WindowGeometry::SmallestSize(twips::Scale dpi)
+{
+    const QSize design = DesignSize(dpi);
+    return QSize(static_cast<int>(std::ceil(design.width() * SmallestFactor)),
+                 static_cast<int>(std::ceil(design.height() * SmallestFactor)));
+}
+
 WindowGeometry::WindowGeometry(QSize space, qreal dpr, twips::Scale dpi) : dpi_(dpi), dpr_(dpr > 0 ? dpr : 1.0)
 {
     const QSize design = DesignSize(dpi);
     if (design.width() > 0 && design.height() > 0)
-        factor_ = std::max(1.0, std::min(double(space.width()) / design.width(),
-                                         double(space.height()) / design.height()));
-    // At the design size exactly what it always was; larger, the design's
-    // outline at the factor, centred on whole logical pixels.
+        factor_ = std::max(SmallestFactor, std::min(double(space.width()) / design.width(),
+                                                    double(space.height()) / design.height()));
+    // At the design size exactly what it always was; larger or smaller, the
+    // design's outline at the factor, centred on whole logical pixels.
     const QSize scaled = factor_ == 1.0 ? design : QSize(Round(design.width() * factor_), Round(design.height() * factor_));
     stage_ = QRect(QPoint(std::max(0, (space.width() - scaled.width()) / 2),
                           std::max(0, (space.height() - scaled.height()) / 2)),
                    scaled);
     cell_ = artwork::TileSize * factor_ * dpr_;
+    // Below the design size the board's sunken border keeps its whole
+    // pixels while the box shrinks: the cells then share what is inside it.
+    const PartLayout& board = Layout(Part::GamePic);
+    const int inside = std::min(twips::ToPixelsX(board.width, Scale()), twips::ToPixelsY(board.height, Scale()))
+        - 4 * BorderBand();
+    cell_ = std::min(cell_, std::floor(inside * dpr_) / BoardCells);
+}
+
+QRect WindowGeometry::PreviewRect() const
+{
+    const PartLayout& preview = Layout(Part::ChainPic);
+    const int inside = std::min(twips::ToPixelsX(preview.width, Scale()), twips::ToPixelsY(preview.height, Scale()))
+        - 4 * BorderBand();
+    const int side = std::min(TileSize(), static_cast<int>(std::floor(inside * dpr_ + 1e-9)));
+    return QRect(0, 0, side, side);
 }
 
 int WindowGeometry::BorderBand() const { return std::max(1, static_cast<int>(std::floor(factor_ + 1e-9))); }

@@ -35,8 +35,9 @@ struct PartLayout {
 // Where everything in the window's drawing area is, for the space the
 // desktop gives it and the screen's device pixel ratio: the one place that
 // knows. The design (the drawing area as the game was laid out, in twips)
-// is scaled uniformly by the largest factor that fits the space, never
-// below 1, and centred in it. The board's cells are laid in whole device
+// is scaled uniformly by the largest factor that fits the space, down to
+// SmallestFactor (a narrow tile, a small screen, a large scale: the board
+// and the scores still read), and centred in it. The board's cells are laid in whole device
 // pixels, each from where the one before ends, so that they meet edge to
 // edge at any factor; two neighbouring cells may differ by one device
 // pixel.
@@ -49,6 +50,9 @@ public:
 
     // The design at factor 1, in logical pixels: the window's own size.
     static QSize DesignSize(twips::Scale dpi);
+    // The design at the smallest factor: the least space it is given.
+    static constexpr double SmallestFactor = 0.5;
+    static QSize SmallestSize(twips::Scale dpi);
     // Every element's place, parents before their children.
     static const std::span<const PartLayout> Parts();
     static const PartLayout& Layout(Part part);
@@ -83,7 +87,8 @@ public:
     // 0 when it is off the board.
     int CellAt(double device) const;
     // The chain preview's tile in its own drawing area, device pixels.
-    QRect PreviewRect() const { return QRect(0, 0, TileSize(), TileSize()); }
+    // (Below the design size at most what fits inside the preview's box.)
+    QRect PreviewRect() const;
     // Device pixels per design pixel, for the pictures drawn at this size.
     double PictureScale() const { return factor_ * dpr_; }
 
