@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -228,6 +229,7 @@ private:
     QString EndWords() const;
     unsigned long long gameSerial_ = 0;
     std::shared_ptr<std::atomic<bool>> parStop_;
+    std::shared_future<SearchResult> parSearch_;
     std::optional<SearchResult> par_;
     DealtBoard dealt_{};
     std::optional<QDate> pendingDaily_, daily_; // the day's deal, dealt on its day

@@ -11,11 +11,15 @@
 #include <QLocale>
 #include <QMenuBar>
 
+#include <future>
 #include <thread>
 
 namespace pelmora {
 
 namespace {
+
+// How long the end of a game waits for a par still being searched for.
+constexpr auto ParWaitAtEnd = std::chrono::seconds(1);
 
 int PercentOf(int score, int par) { return par > 0 ? static_cast<int>((score * 100LL + par / 2) / par) : 0; }
 
@@ -179,9 +183,12 @@ void TarvikFrm::FindParInBackground()
     if (parStop_)
         *parStop_ = true;
     parStop_ = std::make_shared<std::atomic<bool>>(false);
+    auto promise = std::make_shared<std::promise<SearchResult>>();
+    parSearch_ = promise->get_future().share();
     const Position start{dealt_, core_.GetColorCount(), {}};
-    std::thread([start, stop = parStop_, game = gameSerial_, post = relay_.Poster(), this] {
+    std::thread([start, stop = parStop_, game = gameSerial_, post = relay_.Poster(), promise, this] {
         SearchResult found = SearchBest(start, ParEffort, stop.get());
+        promise->set_value(found);
         if (!found.stopped)
             post([this, game, found = std::move(found)] { ParFound(game, found); });
     }).detach();
@@ -218,16 +225,15 @@ void TarvikFrm::GameDealt(int colorCount, DealNumber deal)
 
 void TarvikFrm::GameFinished(const GameSummary& game)
 {
-    // The par belongs in the record: found here when the game was quicker
-    // than the search (the same search, so the same par).
-    if (!par_) {
-        if (parStop_)
-            *parStop_ = true;
-        par_ = SearchBest(Position{dealt_, game.colorCount, {}}, ParEffort);
-    }
+    // The par belongs in the record. A game quicker than the search (a
+    // script, a slow machine) waits for it a moment, no longer: the game is
+    // recorded now, whatever happens next, with the par when it is known.
+    if (!par_ && parSearch_.valid() && parSearch_.wait_for(ParWaitAtEnd) == std::future_status::ready
+        && !parSearch_.get().stopped)
+        par_ = parSearch_.get();
     finished_ = game;
     const bool dailyOnItsDay = daily_ && *daily_ == QDate::currentDate();
-    recorder_.GameFinishedWithPar(game, par_->score, dailyOnItsDay ? daily_ : std::nullopt);
+    recorder_.GameFinishedWithPar(game, par_ ? par_->score : 0, dailyOnItsDay ? daily_ : std::nullopt);
     ShowDealLabel();
     spoken_->SetEndWords(EndWords());
 }
