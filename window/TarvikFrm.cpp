@@ -70,8 +70,7 @@ TarvikFrm::~TarvikFrm()
     // its settings and its music.
     if (!shutdownDone_)
         Form_QueryUnload();
-    if (parStop_)
-        *parStop_ = true;
+    StopParSearch();
 }
 
 void TarvikFrm::BuildElements()

@@ -23,6 +23,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class QAction;
@@ -230,6 +231,8 @@ private:
     unsigned long long gameSerial_ = 0;
     std::shared_ptr<std::atomic<bool>> parStop_;
     std::shared_future<SearchResult> parSearch_;
+    std::thread parThread_;
+    void StopParSearch();
     std::optional<SearchResult> par_;
     DealtBoard dealt_{};
     std::optional<QDate> pendingDaily_, daily_; // the day's deal, dealt on its day

@@ -178,20 +178,29 @@ QString TarvikFrm::EndWords() const
     return words;
 }
 
-void TarvikFrm::FindParInBackground()
+void TarvikFrm::StopParSearch()
 {
+    // The search looks at its stop between two presses' worth of work:
+    // well under a millisecond, so the wait is short.
     if (parStop_)
         *parStop_ = true;
+    if (parThread_.joinable())
+        parThread_.join();
+}
+
+void TarvikFrm::FindParInBackground()
+{
+    StopParSearch();
     parStop_ = std::make_shared<std::atomic<bool>>(false);
     auto promise = std::make_shared<std::promise<SearchResult>>();
     parSearch_ = promise->get_future().share();
     const Position start{dealt_, core_.GetColorCount(), {}};
-    std::thread([start, stop = parStop_, game = gameSerial_, post = relay_.Poster(), promise, this] {
+    parThread_ = std::thread([start, stop = parStop_, game = gameSerial_, post = relay_.Poster(), promise, this] {
         SearchResult found = SearchBest(start, ParEffort, stop.get());
         promise->set_value(found);
         if (!found.stopped)
             post([this, game, found = std::move(found)] { ParFound(game, found); });
-    }).detach();
+    });
 }
 
 void TarvikFrm::ParFound(unsigned long long game, const SearchResult& found)
@@ -241,7 +250,7 @@ void TarvikFrm::GameFinished(const GameSummary& game)
 void TarvikFrm::GameAbandoned(const GameSummary& game)
 {
     if (parStop_)
-        *parStop_ = true;
+        *parStop_ = true; // joined at the next deal or the end
     recorder_.GameAbandoned(game);
 }
 
