@@ -346,6 +346,9 @@ void AccessTest::eachActionIsSaidByTheNotification()
     // The end, with a new high score, is said before the box opens.
     WindowRig whole(OneColour());
     whole.Action("GameStart")->trigger();
+    // A player takes longer than the search for the par (a sanitizer
+    // build, much longer): it is there at the end.
+    QTRY_VERIFY_WITH_TIMEOUT(whole.window->Par().has_value(), 60000);
     said.clear();
     MessageBox::SetNextAnswer(MessageBox::Ok);
     int shownBefore = -1;

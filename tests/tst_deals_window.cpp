@@ -18,6 +18,10 @@ namespace {
 // made.
 void PlayThePar(TarvikFrm& window, const SearchResult& par)
 {
+    // As a player would, after the deal's own search has ended (a sanitizer
+    // build takes seconds).
+    if (!QTest::qWaitFor([&] { return window.Par().has_value(); }, 60000))
+        qWarning("no par in time");
     for (std::size_t i = std::size_t(window.core().GetClearedCount()); i < par.path.size(); ++i)
         window.PressCellLikeAClick(par.path[i].column, par.path[i].row);
 }
@@ -54,7 +58,7 @@ void DealsWindowTest::aDealByNumberShowsItsNumberAndEndsWithItsPar()
     QVERIFY(rig.window->Spoken().contains(QStringLiteral("番号1234567890")));
     // Worked out off the window's thread, the same as the rules' own search.
     const SearchResult par = FindPar(1234567890, 6);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.window->Par().has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->Par().has_value(), 60000);
     QCOMPARE(*rig.window->Par(), par.score);
 
     PlayThePar(*rig.window, par);
@@ -99,7 +103,7 @@ void DealsWindowTest::aHintMarksThePathsNextBlockAndTheGameIsAssisted()
     rig.window->PlayDeal(77, 7);
     QCOMPARE(rig.window->core().GetColorCount(), 7);
     const SearchResult par = FindPar(77, 7);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.window->Par().has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->Par().has_value(), 60000);
     // At the start: the path's first block, marked with the cursor and said.
     QTest::keyClick(rig.window.get(), Qt::Key_H);
     QVERIFY(rig.window->CursorShown());

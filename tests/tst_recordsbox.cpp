@@ -52,6 +52,14 @@ RecordsBox* OpenBox(WindowRig& rig)
     return box;
 }
 
+// A player takes longer than the search for the deal's par (a sanitizer
+// build, much longer): it is known by the end.
+void WaitForPar(TarvikFrm& window)
+{
+    if (!QTest::qWaitFor([&] { return window.Par().has_value(); }, 60000))
+        qWarning("no par in time");
+}
+
 QString Text(QTableWidget* table, int row, int column)
 {
     QTableWidgetItem* item = table->item(row, column);
@@ -90,6 +98,7 @@ void RecordsBoxTest::aFinishedGameIsShownAndMarked()
     WindowRig rig(OneColour());
     rig.Action("GameStart")->trigger();
     MessageBox::SetNextAnswer(MessageBox::Ok); // the congratulation
+    WaitForPar(*rig.window);
     PlayWholeGame(*rig.window);
     QVERIFY(!rig.window->core().IsPlaying());
     RecordsBox* box = OpenBox(rig);
@@ -148,6 +157,7 @@ void RecordsBoxTest::aScreenReaderReadsTheTables()
     WindowRig rig(OneColour());
     rig.Action("GameStart")->trigger();
     MessageBox::SetNextAnswer(MessageBox::Ok);
+    WaitForPar(*rig.window);
     PlayWholeGame(*rig.window);
     RecordsBox* box = OpenBox(rig);
     QVERIFY(box);

@@ -18,8 +18,10 @@ namespace pelmora {
 
 namespace {
 
-// How long the end of a game waits for a par still being searched for.
-constexpr auto ParWaitAtEnd = std::chrono::seconds(1);
+// How long the end of a game waits for a par still being searched for:
+// longer than the search takes here at its worst, short enough not to be
+// felt where it does not come in time.
+constexpr auto ParWaitAtEnd = std::chrono::milliseconds(300);
 
 int PercentOf(int score, int par) { return par > 0 ? static_cast<int>((score * 100LL + par / 2) / par) : 0; }
 
