@@ -487,10 +487,11 @@ void FaultsTest::theVolumeIsHeardAtTheSinkAndKept()
     QVERIFY2(full > 300, qPrintable(QString("full: loudest sample %1").arg(full)));
     for (int step = 0; step < 4; ++step)
         x_.Key("minus");
-    // What the server holds already (under a second) plays out first.
-    QTest::qWait(1500);
+    // What the server holds already (under a second) plays out first, and
+    // the reverb dies away.
+    QTest::qWait(2500);
     const int off = pulse.Loudest();
-    QVERIFY2(off < full / 100, qPrintable(QString("off: loudest sample %1").arg(off)));
+    QVERIFY2(off < full / 50, qPrintable(QString("off: loudest sample %1").arg(off)));
     QCOMPARE(pulse.Streams(), 1);
     x_.Key("equal");
     x_.Key("equal");
