@@ -207,7 +207,7 @@ private:
     QAction* Mode7 = nullptr;
     QAction* BGMMenu = nullptr;
     QAction* SymbolsMenu = nullptr;
-    std::array<QAction*, 5> volumeSteps_{};
+    std::vector<QAction*> volumeSteps_; // one a step, in the steps' order
     int volume_ = settings::FullVolume;
     void ShowVolumeChecks();
     QAction* leaveFullScreen_ = nullptr;

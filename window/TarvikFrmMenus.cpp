@@ -61,7 +61,7 @@ void TarvikFrm::BuildMenus()
             step->setChecked(!step->isChecked()); // the volume decides the marks
             SetVolume(percent);
         });
-        volumeSteps_[i] = step;
+        volumeSteps_.push_back(step);
     }
     separator(gameMenu, "Srash1");
     item(gameMenu, "GameExit", wtexts::GameExit, &TarvikFrm::GameExit_Click);
@@ -136,8 +136,7 @@ void TarvikFrm::StepVolume(int direction)
 void TarvikFrm::ShowVolumeChecks()
 {
     for (std::size_t i = 0; i < volumeSteps_.size(); ++i)
-        if (volumeSteps_[i])
-            volumeSteps_[i]->setChecked(wtexts::VolumeSteps[i] == volume_);
+        volumeSteps_[i]->setChecked(wtexts::VolumeSteps[i] == volume_);
 }
 
 void TarvikFrm::FullScreen_Click()
