@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QMenuBar>
 #include <QScreen>
 #include <QtTest>
 
@@ -49,6 +50,7 @@ private slots:
     void tilesCoverEveryCell();
     void cursorStandsOutOnEveryColour();
     void symbolsTellTheColoursApartByShape();
+    void menuBarMeetsThePicture();
 };
 
 void ScalingTest::tilesCoverEveryCell_data()
@@ -385,6 +387,27 @@ void ScalingTest::symbolsTellTheColoursApartByShape()
     // And every tile of a colour is still the same picture.
     rig.Action("SymbolsMenu")->trigger();
     QCOMPARE(closest(shapes()), closest(plain));
+}
+
+void ScalingTest::menuBarMeetsThePicture()
+{
+    // The device row just above the picture is the menu bar's edge all
+    // across: no strip of the bar's background between the two, at any
+    // ratio (a line drawn half a pixel high leaves one).
+    WindowRig rig(std::make_unique<SeededRandom>(11));
+    const qreal dpr = rig.window->devicePixelRatioF();
+    const QImage shown = rig.window->screen()->grabWindow(rig.window->winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    const QWidget* bar = rig.window->menuBar();
+    const int top = int(std::lround(rig.window->centralWidget()->y() * dpr));
+    QVERIFY(top > 0 && top < shown.height());
+    const QRgb background = shown.pixel(shown.width() / 2, int(bar->height() * dpr / 2));
+    const QRgb edge = shown.pixel(0, top - 1);
+    QVERIFY2(edge != background, qPrintable(QString("row %1 is the bar's background").arg(top - 1)));
+    for (int x = 0; x < shown.width(); ++x)
+        QVERIFY2(shown.pixel(x, top - 1) == edge,
+                 qPrintable(QString("row %1 at %2: %3, not the edge's %4")
+                                .arg(top - 1).arg(x).arg(shown.pixel(x, top - 1), 0, 16).arg(edge, 0, 16)));
 }
 
 QTEST_MAIN(ScalingTest)

@@ -3,6 +3,7 @@
 #include "TarvikFrm.h"
 
 #include "CheckItemAccessible.h"
+#include "MenuBarEdge.h"
 #include "MessageBox.h"
 #include "Records.h"
 #include "RecordsBox.h"
@@ -37,6 +38,7 @@ void TarvikFrm::BuildMenus()
     auto separator = [&](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); };
 
     QMenuBar* bar = menuBar();
+    KeepMenuBarEdgeFlush(bar);
     QMenu* gameMenu = named(bar->addMenu(wtexts::GameMenu), "GameMenu");
     item(gameMenu, "GameStart", wtexts::GameStart, &TarvikFrm::GameStart_Click)->setShortcut(Qt::Key_F2);
     QMenu* gameMode = named(gameMenu->addMenu(wtexts::GameMode), "GameMode");
