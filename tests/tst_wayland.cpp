@@ -76,6 +76,8 @@ private slots:
     void initTestCase();
     void nativelyItDealsAndPlays();
     void nativelyMaximisedAndFullScreenItFillsTheSpace();
+    void nativelyQuickF11AndEscapeEndWhereAsked_data();
+    void nativelyQuickF11AndEscapeEndWhereAsked();
     void nativelyTheRealProgramRunsAndSaves();
     void throughXwaylandMaximisedItFillsTheSpace();
     void withNeitherItSaysWhatToInstall();
@@ -130,6 +132,52 @@ void WaylandTest::nativelyMaximisedAndFullScreenItFillsTheSpace()
     QTRY_COMPARE(rig.GamePic()->width(), ownBoard);
     QTest::qWait(300);
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+}
+
+void WaylandTest::nativelyQuickF11AndEscapeEndWhereAsked_data()
+{
+    // Keys pressed faster than the compositor answers: its answers to the
+    // first ones arrive after the last. Each F11 toggles what the player
+    // last asked for; Escape leaves it.
+    // (Through their actions, as the shortcuts would: the headless
+    // compositor gives no window the keyboard.)
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("fullScreen");
+    QTest::newRow("F11 Escape F11") << QList<int>{Qt::Key_F11, Qt::Key_Escape, Qt::Key_F11} << true;
+    QTest::newRow("F11 F11 F11") << QList<int>{Qt::Key_F11, Qt::Key_F11, Qt::Key_F11} << true;
+    QTest::newRow("F11 F11") << QList<int>{Qt::Key_F11, Qt::Key_F11} << false;
+    QTest::newRow("F11 Escape F11 Escape") << QList<int>{Qt::Key_F11, Qt::Key_Escape, Qt::Key_F11, Qt::Key_Escape}
+                                           << false;
+    QTest::newRow("F11 Escape Escape") << QList<int>{Qt::Key_F11, Qt::Key_Escape, Qt::Key_Escape} << false;
+}
+
+void WaylandTest::nativelyQuickF11AndEscapeEndWhereAsked()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, fullScreen);
+    QFile::remove(settings::SettingsFilePath()); // not full screen from the row before
+    WindowRig rig(std::make_unique<SeededRandom>(5));
+    QTest::qWait(300);
+    const QSize own = rig.window->size();
+    const auto press = [&](int key) {
+        rig.Action(key == Qt::Key_F11 ? "FullScreen" : "LeaveFullScreen")->trigger();
+    };
+    for (int key : keys)
+        press(key);
+    // Settled: the compositor's last answer is in, and stays.
+    if (fullScreen)
+        QTRY_COMPARE_WITH_TIMEOUT(rig.window->size(), rig.window->screen()->size(), 5000);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(rig.window->size(), own, 5000);
+    QTest::qWait(1500);
+    QCOMPARE(rig.window->isFullScreen(), fullScreen);
+    QCOMPARE(rig.window->size(), fullScreen ? rig.window->screen()->size() : own);
+    // And the next F11 does what it says from there.
+    press(Qt::Key_F11);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.window->isFullScreen(), !fullScreen, 5000);
+    QTest::qWait(1500);
+    QCOMPARE(rig.window->isFullScreen(), !fullScreen);
+    QCOMPARE(rig.window->size(), fullScreen ? own : rig.window->screen()->size());
 }
 
 void WaylandTest::nativelyTheRealProgramRunsAndSaves()

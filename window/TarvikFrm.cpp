@@ -4,6 +4,7 @@
 #include "BoardAccessible.h"
 #include "BrickWallArea.h"
 #include "ChainColours.h"
+#include "FullScreenSwitch.h"
 #include "FixedSizeMessageBoxes.h"
 #include "MessageBox.h"
 #include "OwnLook.h"
@@ -228,9 +229,7 @@ void TarvikFrm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
-        leaveFullScreen_->setEnabled(isFullScreen());
-        if (!isFullScreen())
-            fullScreenChosen_ = false;
+        fullScreen_->StateChanged();
         StoreChangedFields(); // maximised or full screen is remembered
     }
 }

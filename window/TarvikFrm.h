@@ -33,6 +33,7 @@ class QMenu;
 namespace pelmora {
 
 class BrickWallArea;
+class FullScreenSwitch;
 class PictureSurface;
 class TwipsLabel;
 class WindowHook;
@@ -211,7 +212,8 @@ private:
     int volume_ = settings::FullVolume;
     void ShowVolumeChecks();
     QAction* leaveFullScreen_ = nullptr;
-    bool maximisedBeforeFullScreen_ = false;
+    FullScreenSwitch* fullScreen_ = nullptr;
+    void FullScreenChanged();
     // Full screen came from the player (F11, or stored from an earlier F11),
     // not from the compositor.
     bool fullScreenChosen_ = false;

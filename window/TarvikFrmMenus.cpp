@@ -3,6 +3,7 @@
 #include "TarvikFrm.h"
 
 #include "CheckItemAccessible.h"
+#include "FullScreenSwitch.h"
 #include "MenuBarEdge.h"
 #include "MessageBox.h"
 #include "Records.h"
@@ -89,10 +90,8 @@ void TarvikFrm::BuildMenus()
     leaveFullScreen_->setObjectName(QStringLiteral("LeaveFullScreen"));
     leaveFullScreen_->setShortcut(Qt::Key_Escape);
     leaveFullScreen_->setEnabled(false);
-    connect(leaveFullScreen_, &QAction::triggered, this, [this] {
-        if (isFullScreen())
-            FullScreen_Click();
-    });
+    fullScreen_ = new FullScreenSwitch(this, [this] { FullScreenChanged(); });
+    connect(leaveFullScreen_, &QAction::triggered, this, [this] { fullScreen_->Leave(); });
     addAction(leaveFullScreen_);
 
     // The volume a step down and up from the keyboard, anywhere in the
@@ -141,19 +140,21 @@ void TarvikFrm::ShowVolumeChecks()
         volumeSteps_[i]->setChecked(wtexts::VolumeSteps[i] == volume_);
 }
 
-void TarvikFrm::FullScreen_Click()
+void TarvikFrm::FullScreen_Click() { fullScreen_->Toggle(); }
+
+void TarvikFrm::FullScreenChanged()
 {
-    if (isFullScreen()) {
-        // Back to what the window was before: maximised or its own size.
+    // Escape leaves full screen while it is shown or asked for, and does
+    // nothing otherwise.
+    const bool wanted = fullScreen_->Wanted();
+    leaveFullScreen_->setEnabled(wanted);
+    // Full screen is the player's while they ask for it; once the window
+    // has left it for good (their Escape, or the compositor's own key), it
+    // is no longer theirs.
+    if (fullScreen_->Awaiting())
+        fullScreenChosen_ = wanted;
+    else if (!isFullScreen())
         fullScreenChosen_ = false;
-        showNormal();
-        if (maximisedBeforeFullScreen_)
-            showMaximized();
-    } else {
-        maximisedBeforeFullScreen_ = isMaximized();
-        fullScreenChosen_ = true;
-        showFullScreen();
-    }
 }
 
 bool TarvikFrm::AskYesNo(const std::string& prompt)
