@@ -4,7 +4,9 @@
 // where it writes every line it speaks, speech server or not. The deal,
 // every clear with its chain and score, a chain's caption, a move to
 // another row as one cell, the status key and the end are each said, in
-// order.
+// order. Then a whole game by mouse: every clear said once, with what was
+// cleared and where. Both with two other processes keeping both cores
+// busy, as on a loaded desktop.
 //
 // Run inside atspi_session.sh.
 
@@ -126,12 +128,14 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void wholeGameByKeyboardIsSpokenInOrder();
+    void wholeGameByMouseIsSpokenOnce();
 
 private:
     void Key(const char* keysym) { x_.Key(keysym); }
 
     QTemporaryDir home_;
     QProcess wm_, game_, orca_;
+    std::vector<std::unique_ptr<QProcess>> busy_;
     XDriver x_;
     std::unique_ptr<OrcaSpeech> said_;
 };
@@ -142,7 +146,9 @@ void OrcaTest::initTestCase()
     QVERIFY(x_.Connect(qEnvironmentVariable("DISPLAY")));
     QFile wmConfig(home_.path() + "/i3.conf");
     QVERIFY(wmConfig.open(QIODevice::WriteOnly));
-    wmConfig.write("# i3 config file (v4)\nfont pango:monospace 8\ndefault_border none\n");
+    // The game floats at its own size, where the mouse game finds its cells.
+    wmConfig.write("# i3 config file (v4)\nfont pango:monospace 8\ndefault_border none\n"
+                   "for_window [title=\"Pelmora\"] floating enable\n");
     wmConfig.close();
     QProcessEnvironment env = pelmora::testing::PrivateHome(home_.path());
     // No speech server here: Orca would wait on starting one; it still logs
@@ -177,10 +183,21 @@ void OrcaTest::initTestCase()
     // (Orca 43 listens from the start and logs no such line.)
     if (!said_->WaitForLog("Starting Atspi main event loop", 5000).isEmpty())
         QTest::qWait(1000);
+    // Two busy loops, one a core, at the lowest priority so that the test
+    // itself still gets its turn.
+    for (int i = 0; i < 2; ++i) {
+        auto& burner = busy_.emplace_back(std::make_unique<QProcess>());
+        burner->start("nice", {"-n", "19", "sh", "-c", "while :; do :; done"});
+        QVERIFY(burner->waitForStarted(5000));
+    }
 }
 
 void OrcaTest::cleanupTestCase()
 {
+    for (auto& burner : busy_) {
+        burner->kill();
+        burner->waitForFinished(5000);
+    }
     for (QProcess* p : {&orca_, &game_, &wm_}) {
         if (p->state() == QProcess::NotRunning)
             continue;
@@ -273,6 +290,45 @@ void OrcaTest::wholeGameByKeyboardIsSpokenInOrder()
     said.BackTo(lastPress);
     const QStringList end = said.Since();
     QCOMPARE(std::count_if(end.begin(), end.end(), [](const QString& l) { return l.contains(QStringLiteral("ゲーム終了")); }),
+             1);
+}
+
+void OrcaTest::wholeGameByMouseIsSpokenOnce()
+{
+    OrcaSpeech& said = *said_;
+    const unsigned long window = x_.FindWindow("Pelmora", 5000);
+    QVERIFY(window);
+    const qsizetype start = said.Mark();
+    Key("F2");
+    QVERIFY2(!said.WaitFor("新しいゲーム、6色").isEmpty(), qPrintable(said.Since().join(" | ")));
+    const QPoint board = x_.BoardOrigin(window);
+    static const QRegularExpression clearWords(QStringLiteral("を消去、(\\d+)列(\\d+)行。(\\d+)連鎖、(\\d+)"));
+    int lastScore = 0;
+    for (int i = 0; i < 100; ++i) {
+        // Column by column, a snake: each block touches the one before.
+        const int column = i / 10 + 1, k = i % 10, row = column % 2 ? k + 1 : 10 - k;
+        x_.Click(board.x() + (column - 1) * 30 + 15, board.y() + (row - 1) * 30 + 15);
+        // What was cleared and where, the chain and the score.
+        const QString cleared = said.WaitFor([&](const QString& line) {
+            const QRegularExpressionMatch m = clearWords.match(line);
+            return m.hasMatch() && m.captured(1).toInt() == column && m.captured(2).toInt() == row;
+        });
+        QVERIFY2(!cleared.isEmpty(),
+                 qPrintable(QString("clearing %1,%2: %3").arg(column).arg(row).arg(said.Since().join(" | "))));
+        const int score = clearWords.match(cleared).captured(4).toInt();
+        QVERIFY2(score > lastScore, qPrintable(cleared));
+        lastScore = score;
+    }
+    // A new high score opens its box after the end is said: dismissed.
+    if (!said.WaitFor("おめでとうございます", 3000).isEmpty())
+        Key("Return");
+    QTest::qWait(1000);
+    QCOMPARE(game_.state(), QProcess::Running);
+    // Each clear said once, and the end once.
+    said.BackTo(start);
+    const QStringList all = said.Since();
+    QCOMPARE(std::count_if(all.begin(), all.end(), [](const QString& l) { return clearWords.match(l).hasMatch(); }), 100);
+    QCOMPARE(std::count_if(all.begin(), all.end(), [](const QString& l) { return l.contains(QStringLiteral("ゲーム終了")); }),
              1);
 }
 
