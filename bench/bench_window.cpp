@@ -132,8 +132,10 @@ static void BM_ResizeAndBack(benchmark::State& state)
 }
 BENCHMARK(BM_ResizeAndBack)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
-// A resize while a player drags the window's corner at about full-HD size:
-// one step of a few pixels, repaint included. A 60 Hz frame is 16.7 ms.
+// A resize while a player drags the window's corner: one step of 8 pixels
+// each way, repaint included, at a drawing area of about width x height;
+// growing steps (the third argument 1) and shrinking ones (0) apart, as a
+// growing step has new area to paint. A 60 Hz frame is 16.7 ms.
 static void BM_DragResizeStep(benchmark::State& state)
 {
     NullMusic music;
@@ -141,18 +143,27 @@ static void BM_DragResizeStep(benchmark::State& state)
     TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
     window.show();
     window.GameStart_Click();
-    const QSize a = WindowSizeFor(window, QSize(1920, 1080)), b = a - QSize(7, 5);
-    window.resize(a);
-    Repaint(window);
-    bool big = true;
+    const QSize small = WindowSizeFor(window, QSize(int(state.range(0)), int(state.range(1)))) - QSize(8, 8);
+    const QSize large = small + QSize(8, 8);
+    const bool growing = state.range(2) != 0;
+    const QSize from = growing ? small : large, to = growing ? large : small;
     for (auto _ : state) {
-        big = !big;
-        window.resize(big ? a : b);
+        state.PauseTiming();
+        window.resize(from);
+        Repaint(window);
+        state.ResumeTiming();
+        window.resize(to);
         Repaint(window);
     }
     window.hide();
 }
-BENCHMARK(BM_DragResizeStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragResizeStep)
+    ->ArgNames({"w", "h", "growing"})
+    ->Args({1920, 1080, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({3840, 2160, 1})
+    ->Args({3840, 2160, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // One press and its repaint, at the window's own size (0 x 0) and with a
 // drawing area of width x height; a new deal, untimed, when the game ends.
