@@ -3,7 +3,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace pelmora::artwork {
 
@@ -28,25 +32,57 @@ int Channel(int base, double f)
 // icon leaves transparent.
 constexpr QRgb Ring = qRgba(255, 255, 255, 0);
 
-// Colour of the device pixel (dx, dy) of a tile width x height device
-// pixels whose ring and frame are line pixels wide. At a whole device pixel
-// ratio and a square tile this is the tile pixel (dx, dy) / ratio of the
+// A tile's shape, the same for every colour: for each device pixel of a
+// tile width x height device pixels whose ring and frame are line pixels
+// wide, which of its shades it shows. A shade is a fraction towards white,
+// or RingPixel / FramePixel. A tile of a large window has tens of thousands
+// of pixels but a few hundred shades (the shading runs along the diagonal):
+// each colour works out each shade once. At a whole device pixel ratio and
+// a square tile pixel (dx, dy) is the tile pixel (dx, dy) / ratio of the
 // 30-pixel art.
-QRgb TileDevicePixel(QRgb base, int dx, int dy, int width, int height, int line)
+constexpr double RingPixel = -1, FramePixel = -2;
+
+struct TileShape {
+    std::vector<double> shades;
+    std::vector<std::uint32_t> pixels; // row by row, an index into shades
+
+    TileShape(int width, int height, int line)
+    {
+        const auto ring = [&](int d, int size) { return d < line || d >= size - line; };
+        const auto frame = [&](int d, int size) {
+            return (d >= line && d < 2 * line) || (d >= size - 2 * line && d < size - line);
+        };
+        const double toTileX = double(TileSize) / width, toTileY = double(TileSize) / height;
+        std::unordered_map<std::uint64_t, std::uint32_t> seen; // a shade's bits: its index
+        const auto indexOf = [&](double shade) {
+            const auto [at, added] = seen.try_emplace(std::bit_cast<std::uint64_t>(shade), std::uint32_t(shades.size()));
+            if (added)
+                shades.push_back(shade);
+            return at->second;
+        };
+        pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        for (int dy = 0; dy < height; ++dy)
+            for (int dx = 0; dx < width; ++dx) {
+                if (ring(dx, width) || ring(dy, height))
+                    pixels.push_back(indexOf(RingPixel));
+                else if (frame(dx, width) && frame(dy, height))
+                    pixels.push_back(indexOf(RingPixel)); // the frame's corners stay white
+                else if (frame(dx, width) || frame(dy, height))
+                    pixels.push_back(indexOf(FramePixel));
+                else
+                    pixels.push_back(indexOf(TileShade((dx * toTileX - 2) + (dy * toTileY - 2))));
+            }
+    }
+};
+
+// The colour of a pixel of the shape in a tile of colour base.
+QRgb TilePixel(QRgb base, double shade)
 {
-    const auto ring = [&](int d, int size) { return d < line || d >= size - line; };
-    const auto frame = [&](int d, int size) {
-        return (d >= line && d < 2 * line) || (d >= size - 2 * line && d < size - line);
-    };
-    if (ring(dx, width) || ring(dy, height))
+    if (shade == RingPixel)
         return Ring;
-    if (frame(dx, width) && frame(dy, height))
-        return Ring; // the frame's corners stay white
-    if (frame(dx, width) || frame(dy, height))
+    if (shade == FramePixel)
         return qRgb(0, 0, 0);
-    const double toTileX = double(TileSize) / width, toTileY = double(TileSize) / height;
-    const double f = TileShade((dx * toTileX - 2) + (dy * toTileY - 2));
-    return qRgb(Channel(qRed(base), f), Channel(qGreen(base), f), Channel(qBlue(base), f));
+    return qRgb(Channel(qRed(base), shade), Channel(qGreen(base), shade), Channel(qBlue(base), shade));
 }
 
 } // namespace
@@ -65,14 +101,19 @@ double TileShade(double s)
 namespace {
 
 // Tile k, width x height device pixels, into image at (left, 0).
-void PaintTile(QImage& image, int left, int k, int width, int height, double scale, bool symbols)
+void PaintTile(QImage& image, int left, int k, const TileShape& shape, int width, int height, double scale,
+               bool symbols)
 {
-    const int line = TileLineWidth(scale);
+    const QRgb base = BlockColours[static_cast<std::size_t>(k)];
+    std::vector<QRgb> colours;
+    colours.reserve(shape.shades.size());
+    for (double shade : shape.shades)
+        colours.push_back(TilePixel(base, shade) | 0xFF000000);
+    auto from = shape.pixels.begin();
     for (int dy = 0; dy < height; ++dy) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(dy)) + left;
-        for (int dx = 0; dx < width; ++dx)
-            row[dx] = TileDevicePixel(BlockColours[static_cast<std::size_t>(k)], dx, dy, width, height, line)
-                      | 0xFF000000;
+        for (int dx = 0; dx < width; ++dx, ++from)
+            row[dx] = colours[*from];
     }
     if (symbols) {
         // In the middle of the interior, half a tile across.
@@ -91,8 +132,9 @@ QImage RenderBlockSheet(qreal dpr, bool symbols)
     const int width = std::max(DevicePosition(SheetWidth, dpr), TileDeviceLeft(TileCount - 1, dpr) + size);
     QImage sheet(width, size, QImage::Format_RGB32);
     sheet.fill(SheetGapColour);
+    const TileShape shape(size, size, TileLineWidth(dpr));
     for (int k = 0; k < TileCount; ++k)
-        PaintTile(sheet, TileDeviceLeft(k, dpr), k, size, size, dpr, symbols);
+        PaintTile(sheet, TileDeviceLeft(k, dpr), k, shape, size, size, dpr, symbols);
     sheet.setDevicePixelRatio(dpr);
     return sheet;
 }
@@ -100,8 +142,9 @@ QImage RenderBlockSheet(qreal dpr, bool symbols)
 QImage RenderTileStrip(QSize tile, double scale, bool symbols)
 {
     QImage strip(TileCount * tile.width(), tile.height(), QImage::Format_RGB32);
+    const TileShape shape(tile.width(), tile.height(), TileLineWidth(scale));
     for (int k = 0; k < TileCount; ++k)
-        PaintTile(strip, k * tile.width(), k, tile.width(), tile.height(), scale, symbols);
+        PaintTile(strip, k * tile.width(), k, shape, tile.width(), tile.height(), scale, symbols);
     return strip;
 }
 
@@ -109,11 +152,12 @@ QImage RenderTileIcon(int colour, int size)
 {
     QImage tile(size, size, QImage::Format_ARGB32);
     const QRgb base = BlockColours[static_cast<std::size_t>(std::clamp(colour, 0, TileCount - 1))];
-    const int line = TileLineWidth(size / double(TileSize));
+    const TileShape shape(size, size, TileLineWidth(size / double(TileSize)));
+    auto from = shape.pixels.begin();
     for (int dy = 0; dy < size; ++dy) {
         auto* row = reinterpret_cast<QRgb*>(tile.scanLine(dy));
-        for (int dx = 0; dx < size; ++dx) {
-            const QRgb c = TileDevicePixel(base, dx, dy, size, size, line);
+        for (int dx = 0; dx < size; ++dx, ++from) {
+            const QRgb c = TilePixel(base, shape.shades[*from]);
             row[dx] = c == Ring ? qRgba(0, 0, 0, 0) : c;
         }
     }
