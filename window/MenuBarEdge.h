@@ -11,7 +11,8 @@ namespace pelmora {
 // background between the line and the picture (one to three device rows,
 // depending on the ratio). The bar and its items are drawn half a pixel
 // lower instead, over a background of their own, so the line fills the last
-// row.
+// row; and half a pixel to the right, for the same reason across, so that
+// the items' pieces of the line meet the bar's without a gap.
 void KeepMenuBarEdgeFlush(QMenuBar* bar);
 
 } // namespace pelmora
