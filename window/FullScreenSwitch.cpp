@@ -58,8 +58,17 @@ void FullScreenSwitch::StateChanged()
     // A report from the compositor: an answer to an earlier request, or a
     // change of its own (its own full-screen key, a kiosk's rule).
     if (Awaiting() && window_->isFullScreen() != wanted_ && repeats_ < MaxRepeats) {
+        // Asked again once the platform has taken the report in: while it
+        // is still delivering it, it compares the request with the state it
+        // had before and may drop it (Qt 6.8 on Wayland).
         ++repeats_;
-        Request(wanted_);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (window_->isFullScreen() != wanted_)
+                    Request(wanted_);
+            },
+            Qt::QueuedConnection);
     } else {
         changed_();
     }
