@@ -260,7 +260,12 @@ void EndToEndTest::wholeGameWithTheKeyboardAlone()
         }
         x_.Key("Right");
     }
-    QTest::qWait(500); // the congratulation is up
+    // The congratulation is up: beside the window, a box of the same title
+    // (late in a slow build, where the end waits for the deal's par).
+    QDeadlineTimer up(15000);
+    QTest::qWait(500);
+    while (x_.FindWindows("Pelmora").size() < 2 && !up.hasExpired())
+        QTest::qWait(100);
     x_.Key("Return");
     QTest::qWait(300);
     // The records box, from the keyboard: ゲーム (Alt+G), 記録 (R).
