@@ -30,10 +30,12 @@ using namespace pelmora::bench;
 
 namespace {
 
-// Paints everything that is pending, as the event loop does after a press.
+// Paints everything that is pending, as the event loop does after a press:
+// the window system's events first (a new size, the window shown on the
+// screen; until it is, nothing paints at all), then the repaint.
 void Repaint(QWidget& window)
 {
-    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     window.repaint();
 }
 
@@ -132,10 +134,11 @@ static void BM_ResizeAndBack(benchmark::State& state)
 }
 BENCHMARK(BM_ResizeAndBack)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
-// A resize while a player drags the window's corner: one step of 8 pixels
-// each way, repaint included, at a drawing area of about width x height;
-// growing steps (the third argument 1) and shrinking ones (0) apart, as a
-// growing step has new area to paint. A 60 Hz frame is 16.7 ms.
+// A player dragging the window's corner: steps of 8 pixels each way, 12 of
+// them outwards from a drawing area of about width x height (the third
+// argument 1) or inwards to it (0), as a growing step has new area to
+// paint; each step is one iteration, repaint included, the window taken
+// back to the start untimed after the twelfth. A 60 Hz frame is 16.7 ms.
 static void BM_DragResizeStep(benchmark::State& state)
 {
     NullMusic music;
@@ -143,17 +146,26 @@ static void BM_DragResizeStep(benchmark::State& state)
     TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
     window.show();
     window.GameStart_Click();
-    const QSize small = WindowSizeFor(window, QSize(int(state.range(0)), int(state.range(1)))) - QSize(8, 8);
-    const QSize large = small + QSize(8, 8);
+    constexpr int Steps = 12, Step = 8;
+    const QSize inner = WindowSizeFor(window, QSize(int(state.range(0)), int(state.range(1))));
     const bool growing = state.range(2) != 0;
-    const QSize from = growing ? small : large, to = growing ? large : small;
+    const QSize start = growing ? inner : inner + QSize(Steps * Step, Steps * Step);
+    const QSize step = growing ? QSize(Step, Step) : QSize(-Step, -Step);
+    int taken = Steps;
+    QSize size = start;
     for (auto _ : state) {
-        state.PauseTiming();
-        window.resize(from);
+        if (taken == Steps) {
+            state.PauseTiming();
+            size = start;
+            window.resize(size);
+            Repaint(window);
+            taken = 0;
+            state.ResumeTiming();
+        }
+        size += step;
+        window.resize(size);
         Repaint(window);
-        state.ResumeTiming();
-        window.resize(to);
-        Repaint(window);
+        ++taken;
     }
     window.hide();
 }
