@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 #include <QColor>
+#include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -23,24 +25,46 @@ BoardView::BoardView(PictureSurface* board, PictureSurface* preview, const Windo
     : board_(board), preview_(preview), geometry_(geometry), press_(std::move(press))
 {
     shown_.fill(-1);
+    board_->SetPicture([this](QPainter& painter, const QRect& device) { PaintBoard(painter, device); });
+    preview_->SetPicture([this](QPainter& painter, const QRect& device) { PaintPreview(painter, device); });
 }
 
-// The tiles are drawn when the first one is, not at start-up: the window's
-// first frame shows none.
-void BoardView::DrawTile(int column, int row, int colour)
+void BoardView::DrawTile(int column, int row, int colour) { ShowCell(column, row, colour); }
+void BoardView::BlankCell(int column, int row) { ShowCell(column, row, -1); }
+
+// The board as the cells show it: each cell its tile or white, and white
+// around the grid. The tiles are drawn at a size when it first shows one,
+// not at start-up: the window's first frame shows none.
+void BoardView::PaintBoard(QPainter& painter, const QRect& device)
 {
-    const QRect cell = geometry_.CellRect(column, row);
+    const int side = geometry_.Edge(rules::BoardSize);
+    for (const QRect& part : QRegion(device) - QRegion(0, 0, side, side))
+        painter.fillRect(part, Qt::white);
     tiles_.Use(geometry_.PictureScale(), symbols_);
-    board_->PaintPicture(tiles_.Strip(cell.size()), cell.topLeft(), QRect(QPoint(colour * cell.width(), 0), cell.size()));
-    if (OnBoard(column, row))
-        ShowCell(column, row, colour);
+    for (int row = 1; row <= rules::BoardSize; ++row)
+        for (int column = 1; column <= rules::BoardSize; ++column) {
+            const QRect cell = geometry_.CellRect(column, row);
+            if (!cell.intersects(device))
+                continue;
+            if (const int colour = shown_[Index(column, row)]; colour >= 0)
+                painter.drawImage(cell.topLeft(), tiles_.Strip(cell.size()),
+                                  QRect(QPoint(colour * cell.width(), 0), cell.size()));
+            else
+                painter.fillRect(cell, Qt::white);
+        }
 }
 
-void BoardView::BlankCell(int column, int row)
+void BoardView::PaintPreview(QPainter& painter, const QRect& device)
 {
-    board_->FillBox(geometry_.CellRect(column, row), QColor(255, 255, 255));
-    if (OnBoard(column, row))
-        ShowCell(column, row, -1);
+    const bool shown = previewColour_ >= 0;
+    const QRect tile = geometry_.PreviewRect();
+    for (const QRect& part : QRegion(device) - QRegion(shown ? tile : QRect()))
+        painter.fillRect(part, Qt::white);
+    if (shown && tile.intersects(device)) {
+        tiles_.Use(geometry_.PictureScale(), symbols_);
+        painter.drawImage(tile.topLeft(), tiles_.Strip(tile.size()),
+                          QRect(QPoint(previewColour_ * tile.width(), 0), tile.size()));
+    }
 }
 
 // A cell whose content changes tells screen readers so: its name is what it
@@ -51,6 +75,7 @@ void BoardView::ShowCell(int column, int row, int colour)
     if (shown == colour)
         return;
     shown = colour;
+    board_->PictureChanged(geometry_.CellRect(column, row));
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent changed(board_->client(), QAccessible::NameChanged);
@@ -60,9 +85,8 @@ void BoardView::ShowCell(int column, int row, int colour)
 
 void BoardView::ShowChainColour(int colour)
 {
-    const QRect tile = geometry_.PreviewRect();
-    tiles_.Use(geometry_.PictureScale(), symbols_);
-    preview_->PaintPicture(tiles_.Strip(tile.size()), tile.topLeft(), QRect(QPoint(colour * tile.width(), 0), tile.size()));
+    if (colour != previewColour_)
+        preview_->PictureChanged(geometry_.PreviewRect());
     previewColour_ = colour;
     preview_->setAccessibleName(wtexts::ChainPreviewName.arg(wtexts::ColourName(colour, wtexts::NoChainColour)));
 }
@@ -75,12 +99,8 @@ void BoardView::SetSymbols(bool on)
 
 void BoardView::Redraw()
 {
-    for (int row = 1; row <= rules::BoardSize; ++row)
-        for (int column = 1; column <= rules::BoardSize; ++column)
-            if (const int colour = shown_[Index(column, row)]; colour >= 0)
-                DrawTile(column, row, colour);
-    if (previewColour_ >= 0)
-        ShowChainColour(previewColour_);
+    board_->client()->update();
+    preview_->client()->update();
     if (cursorShown_)
         PlaceCursor();
 }

@@ -11,6 +11,8 @@
 #include <array>
 #include <functional>
 
+class QPainter;
+
 namespace pelmora {
 
 class PictureSurface;
@@ -35,7 +37,7 @@ public:
     bool Symbols() const { return symbols_; }
     void SetSymbols(bool on);
     // Everything drawn again, at the geometry's size and with the marks as
-    // they are now (the surfaces start white at a new size).
+    // they are now.
     void Redraw();
 
     // A mouse press at a point of the board's drawing area, in logical
@@ -70,6 +72,8 @@ private:
         return static_cast<std::size_t>((row - 1) * rules::BoardSize + (column - 1));
     }
     void ShowCell(int column, int row, int colour);
+    void PaintBoard(QPainter& painter, const QRect& device);
+    void PaintPreview(QPainter& painter, const QRect& device);
     void ShowCursor();
     void PlaceCursor();
 

@@ -8,8 +8,18 @@
 
 namespace pelmora {
 
-// The drawing area inside the border: paints the retained image and reports
-// presses in twips.
+namespace {
+
+// Every device pixel a logical rectangle touches.
+QRect DeviceRect(const QRect& logical, qreal dpr)
+{
+    return QRectF(QPointF(logical.topLeft()) * dpr, QSizeF(logical.size()) * dpr).toAlignedRect();
+}
+
+} // namespace
+
+// The drawing area inside the border: paints the picture and reports presses
+// in twips.
 class PictureClient : public QWidget {
 public:
     explicit PictureClient(PictureSurface* surface) : QWidget(surface), surface_(surface)
@@ -20,14 +30,27 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        surface_->EnsureImage();
-        // The whole picture from its corner, pixel for pixel, clipped to what
-        // needs painting: a part of it given as a rectangle of logical pixels
-        // starts half-way into a device pixel at a fractional ratio, and Qt
-        // 6.8 blends the pixels along such an edge.
+        // In device pixels: at a fractional ratio a rectangle of logical
+        // pixels starts half-way into a device pixel, and a picture drawn
+        // there would be resampled (Qt 6.8 blends the pixels along such an
+        // edge).
+        const qreal dpr = devicePixelRatioF();
         QPainter painter(this);
         painter.setClipRegion(event->region());
-        painter.drawImage(QPointF(0, 0), surface_->image_);
+        painter.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+        // The area's own device pixels, rounded to the nearest: at a
+        // fractional ratio its last partial column or row belongs to the
+        // border around it.
+        const QRect own(QPoint(), (QSizeF(size()) * dpr).toSize());
+        for (const QRect& part : event->region()) {
+            const QRect device = DeviceRect(part, dpr) & own;
+            if (device.isEmpty())
+                continue;
+            if (surface_->picture_)
+                surface_->picture_(painter, device);
+            else
+                painter.fillRect(device, Qt::white);
+        }
         if (!surface_->marker_.isNull())
             PaintMarker(painter);
     }
@@ -52,9 +75,6 @@ private:
     // thin frame.
     void PaintMarker(QPainter& painter)
     {
-        const qreal dpr = surface_->image_.devicePixelRatio();
-        painter.save();
-        painter.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
         const int band = surface_->markerBand_;
         QRect r = surface_->marker_;
         for (const QColor& colour : {QColor(0, 0, 0), QColor(255, 255, 255)}) {
@@ -63,7 +83,6 @@ private:
                 painter.fillRect(part, colour);
             r.adjust(band, band, -band, -band);
         }
-        painter.restore();
     }
 
     PictureSurface* surface_;
@@ -137,69 +156,32 @@ void PictureSurface::resizeEvent(QResizeEvent* event)
     client_->setGeometry(contentsRect());
 }
 
-QImage& PictureSurface::EnsureImage()
+void PictureSurface::SetPicture(Picture picture)
 {
-    const qreal dpr = client_->devicePixelRatioF();
-    const QSize device = (QSizeF(client_->size()) * dpr).toSize();
-    if (image_.size() == device && image_.devicePixelRatio() == dpr)
-        return image_;
-    // A new size is drawn anew by the window (its geometry changed with
-    // it); until then the surface shows white, never a stretched picture.
-    image_ = QImage();
-    image_ = QImage(device, QImage::Format_RGB32);
-    image_.fill(Qt::white);
-    image_.setDevicePixelRatio(dpr);
-    return image_;
+    picture_ = std::move(picture);
+    client_->update();
 }
 
-namespace {
-
-// Paints on the retained image in its own device pixels, not in logical
-// ones: at a fractional device pixel ratio a logical rectangle falls between
-// device pixels, and a picture copied there would be resampled.
-class DevicePainter {
-public:
-    explicit DevicePainter(QImage& image) : image_(image), dpr_(image.devicePixelRatio())
-    {
-        image_.setDevicePixelRatio(1.0);
-        painter_.begin(&image_);
-        painter_.setCompositionMode(QPainter::CompositionMode_Source);
-    }
-    ~DevicePainter()
-    {
-        painter_.end();
-        image_.setDevicePixelRatio(dpr_);
-    }
-    QPainter* operator->() { return &painter_; }
-
-private:
-    QImage& image_;
-    qreal dpr_;
-    QPainter painter_;
-};
-
-} // namespace
-
-void PictureSurface::UpdateDevice(const QRect& device)
+// The logical area a device rectangle covers, every pixel it touches.
+void PictureSurface::PictureChanged(const QRect& device)
 {
-    const qreal dpr = image_.devicePixelRatio();
+    const qreal dpr = client_->devicePixelRatioF();
     client_->update(QRectF(QPointF(device.topLeft()) / dpr, QSizeF(device.size()) / dpr).toAlignedRect());
 }
 
 void PictureSurface::SetMarker(const QRect& box, int band)
 {
-    EnsureImage();
     ClearMarker();
     marker_ = box;
     markerBand_ = std::max(1, band);
-    UpdateDevice(marker_);
+    PictureChanged(marker_);
 }
 
 void PictureSurface::ClearMarker()
 {
     if (marker_.isNull())
         return;
-    UpdateDevice(marker_);
+    PictureChanged(marker_);
     marker_ = QRect();
 }
 
@@ -207,20 +189,6 @@ void PictureSurface::TakeKeys(std::function<bool(int key)> handler)
 {
     keys_ = std::move(handler);
     client_->setFocusPolicy(Qt::StrongFocus);
-}
-
-void PictureSurface::PaintPicture(const QImage& source, QPoint dst, const QRect& src)
-{
-    EnsureImage();
-    DevicePainter(image_)->drawImage(dst, source, src);
-    UpdateDevice(QRect(dst, src.size()));
-}
-
-void PictureSurface::FillBox(const QRect& box, QColor colour)
-{
-    EnsureImage();
-    DevicePainter(image_)->fillRect(box, colour);
-    UpdateDevice(box);
 }
 
 } // namespace pelmora

@@ -3,19 +3,21 @@
 #include "Twips.h"
 
 #include <QFrame>
-#include <QImage>
 
 #include <functional>
+
+class QPainter;
 
 namespace pelmora {
 
 class PictureClient;
 
-// A white picture box with a sunken border and retained drawing: whatever is
-// painted into it stays in an image of its drawing area at the screen's full
-// device resolution, and survives being covered, hidden and shown. It is
-// placed in twips, as the rest of the window's layout is; drawing calls
-// take device pixels of the drawing area, which the window's geometry
+// A white picture box with a sunken border. What it shows is drawn by its
+// picture, a function told which device pixels of the drawing area to paint
+// whenever they need painting, from what it knows (no copy of the pixels
+// is kept: at a large size that would be tens of megabytes, drawn twice).
+// It is placed in twips, as the rest of the window's layout is; drawing
+// takes device pixels of the drawing area, which the window's geometry
 // works out. Child elements go into client(), so that the border clips
 // them.
 class PictureSurface : public QFrame {
@@ -33,13 +35,16 @@ public:
     void SetBorderBand(int band);
     QWidget* client() const;
 
-    // Copies a rectangle of a source picture, same size, plain copy, to dst
-    // (device pixels of the drawing area, as the source's).
-    void PaintPicture(const QImage& source, QPoint dst, const QRect& src);
-    // Fills a rectangle, device pixels.
-    void FillBox(const QRect& box, QColor colour);
+    // What the drawing area shows over its white: the picture paints at
+    // least the given device rectangle, on a painter whose coordinates
+    // are the area's device pixels and which is clipped to what is painted.
+    using Picture = std::function<void(QPainter& painter, const QRect& device)>;
+    void SetPicture(Picture picture);
+    // The picture has changed inside a rectangle, device pixels: it is
+    // painted again there.
+    void PictureChanged(const QRect& device);
 
-    // A marker over the drawing area, not part of the retained picture: a
+    // A marker over the drawing area, not part of the picture: a
     // frame inside the given rectangle (device pixels), a black band and
     // a white one of band device pixels each, so that it shows on any
     // colour. ClearMarker takes it away.
@@ -51,9 +56,6 @@ public:
     // which says whether it used them.
     void TakeKeys(std::function<bool(int key)> handler);
 
-    // The retained image, at device resolution, made when first needed.
-    const QImage& image() const { return image_; }
-    QImage& EnsureImage();
 
 signals:
     // A press in the drawing area: button, modifiers, position in twips at
@@ -67,11 +69,8 @@ protected:
 private:
     friend class PictureClient;
 
-    // Repaints the logical area a device rectangle covers.
-    void UpdateDevice(const QRect& device);
-
     PictureClient* client_;
-    QImage image_;
+    Picture picture_;
     QRect marker_; // in device pixels; null when there is none
     int markerBand_ = 1;
     std::function<bool(int key)> keys_;

@@ -108,8 +108,8 @@ void TarvikFrm::Relayout()
     }
     if (!rescaled)
         return;
-    // The surfaces' pictures start white at their new size; the tiles are
-    // drawn again at it, and the large ones of the old size given back.
+    // The board is drawn again at the new size, with tiles of that size;
+    // the large ones of the old size are given back.
     board_->Redraw();
 #ifdef __GLIBC__
     // Back at its own size, the window gives back what the large pictures
