@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace pelmora::artwork {
@@ -23,67 +22,151 @@ constexpr ShadePoint ShadeCurve[] = {
     {30, 0.58}, {40, 0.80}, {45, 0.90}, {50, 0.98},
 };
 
+// base + (255 - base) * f to the nearest whole number, halves away from
+// zero, as std::lround would give it (the value is never negative; its
+// fraction is exact), without a call into the maths library: the table of
+// shades below asks for it some 300,000 times.
 int Channel(int base, double f)
 {
-    return std::clamp(static_cast<int>(std::lround(base + (255 - base) * f)), 0, 255);
+    const double value = base + (255 - base) * f;
+    const auto whole = static_cast<int>(value);
+    return std::clamp(value - whole >= 0.5 ? whole + 1 : whole, 0, 255);
 }
 
 // Marks the tile's white outer ring and the frame's white corners, which an
 // icon leaves transparent.
 constexpr QRgb Ring = qRgba(255, 255, 255, 0);
 
+// The colour of a tile of colour base at a shade f (a fraction towards
+// white).
+QRgb ShadedPixel(QRgb base, double f)
+{
+    return qRgb(Channel(qRed(base), f), Channel(qGreen(base), f), Channel(qBlue(base), f));
+}
+
+// Every tile colour at every shade, worked out once. Each channel of each
+// colour is a step function of the shade (the arithmetic never decreases
+// as f grows), so the shades between two adjacent steps of any of the 21
+// channels give all seven colours alike: a class. A tile's pixel needs only
+// its shade's class: a large tile whose sides differ has a different shade
+// at nearly every pixel, but there are a few thousand classes at most.
+class ShadeClasses {
+public:
+    static const ShadeClasses& Get()
+    {
+        static const ShadeClasses classes;
+        return classes;
+    }
+
+    // The class of shade f (0 <= f <= 1): from the class where f's bucket
+    // starts, past the few steps inside the bucket.
+    std::uint32_t Of(double f) const
+    {
+        const auto bucket = static_cast<std::size_t>(f * Buckets); // exact: a power of two
+        std::uint32_t c = bucketStart_[bucket];
+        while (c < steps_.size() && steps_[c] <= f)
+            ++c;
+        return c;
+    }
+    // Tile k's colour in class c; RingClass and FrameClass are the ring's
+    // and the frame's.
+    QRgb Colour(std::uint32_t c, int k) const { return colours_[c * TileCount + static_cast<std::uint32_t>(k)]; }
+    std::uint32_t RingClass() const { return static_cast<std::uint32_t>(steps_.size() + 1); }
+    std::uint32_t FrameClass() const { return static_cast<std::uint32_t>(steps_.size() + 2); }
+
+private:
+    ShadeClasses()
+    {
+        // Where each channel's value first reaches each of its values: the
+        // least f (non-negative doubles are ordered as their bits are).
+        const auto bitsOf = [](double f) { return std::bit_cast<std::uint64_t>(f); };
+        for (QRgb colour : BlockColours)
+            for (int base : {qRed(colour), qGreen(colour), qBlue(colour)})
+                for (int value = Channel(base, 0.0) + 1; value <= Channel(base, 1.0); ++value) {
+                    std::uint64_t low = bitsOf(0.0), high = bitsOf(1.0); // below it, at or above it
+                    while (high - low > 1) {
+                        const std::uint64_t middle = low + (high - low) / 2;
+                        (Channel(base, std::bit_cast<double>(middle)) >= value ? high : low) = middle;
+                    }
+                    steps_.push_back(std::bit_cast<double>(high));
+                }
+        std::sort(steps_.begin(), steps_.end());
+        steps_.erase(std::unique(steps_.begin(), steps_.end()), steps_.end());
+        bucketStart_.resize(Buckets + 1);
+        for (std::size_t b = 0, c = 0; b <= Buckets; ++b) {
+            const double start = double(b) / Buckets;
+            while (c < steps_.size() && steps_[c] <= start)
+                ++c;
+            bucketStart_[b] = static_cast<std::uint32_t>(c);
+        }
+        colours_.reserve((steps_.size() + 3) * TileCount);
+        for (std::size_t c = 0; c <= steps_.size(); ++c)
+            for (QRgb base : BlockColours)
+                colours_.push_back(ShadedPixel(base, c == 0 ? 0.0 : steps_[c - 1]));
+        for (int k = 0; k < TileCount; ++k)
+            colours_.push_back(Ring);
+        for (int k = 0; k < TileCount; ++k)
+            colours_.push_back(qRgb(0, 0, 0));
+    }
+
+    // Shades in [b / Buckets, (b + 1) / Buckets) start at class
+    // bucketStart_[b]; a few thousand steps fall into 16,384 buckets.
+    static constexpr std::size_t Buckets = 1 << 14;
+
+    std::vector<double> steps_;
+    std::vector<std::uint32_t> bucketStart_;
+    std::vector<QRgb> colours_; // TileCount for each class
+};
+
 // A tile's shape, the same for every colour: for each device pixel of a
 // tile width x height device pixels whose ring and frame are line pixels
-// wide, which of its shades it shows. A shade is a fraction towards white,
-// or RingPixel / FramePixel. A tile of a large window has tens of thousands
-// of pixels but a few hundred shades (the shading runs along the diagonal):
-// each colour works out each shade once. At a whole device pixel ratio and
-// a square tile pixel (dx, dy) is the tile pixel (dx, dy) / ratio of the
-// 30-pixel art.
-constexpr double RingPixel = -1, FramePixel = -2;
-
+// wide, the class of its shade (or the ring's or the frame's). At a whole
+// device pixel ratio and a square tile pixel (dx, dy) is the tile pixel
+// (dx, dy) / ratio of the 30-pixel art.
 struct TileShape {
-    std::vector<double> shades;
-    std::vector<std::uint32_t> pixels; // row by row, an index into shades
+    std::vector<std::uint32_t> pixels; // row by row
 
     TileShape(int width, int height, int line)
     {
-        const auto ring = [&](int d, int size) { return d < line || d >= size - line; };
-        const auto frame = [&](int d, int size) {
-            return (d >= line && d < 2 * line) || (d >= size - 2 * line && d < size - line);
+        const ShadeClasses& classes = ShadeClasses::Get();
+        // Each column and row: in the ring, in the frame, or inside.
+        enum Band : unsigned char { Inside, InRing, InFrame };
+        const auto bands = [line](int size) {
+            std::vector<Band> band(static_cast<std::size_t>(size), Inside);
+            for (int d = 0; d < size; ++d)
+                if (d < line || d >= size - line)
+                    band[static_cast<std::size_t>(d)] = InRing;
+                else if (d < 2 * line || d >= size - 2 * line)
+                    band[static_cast<std::size_t>(d)] = InFrame;
+            return band;
         };
+        const std::vector<Band> columns = bands(width), rows = bands(height);
+        // Where each column and row falls on the 30-pixel art, less the ring
+        // and frame; a pixel's shade runs with the sum.
         const double toTileX = double(TileSize) / width, toTileY = double(TileSize) / height;
-        std::unordered_map<std::uint64_t, std::uint32_t> seen; // a shade's bits: its index
-        const auto indexOf = [&](double shade) {
-            const auto [at, added] = seen.try_emplace(std::bit_cast<std::uint64_t>(shade), std::uint32_t(shades.size()));
-            if (added)
-                shades.push_back(shade);
-            return at->second;
-        };
-        pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        for (int dy = 0; dy < height; ++dy)
-            for (int dx = 0; dx < width; ++dx) {
-                if (ring(dx, width) || ring(dy, height))
-                    pixels.push_back(indexOf(RingPixel));
-                else if (frame(dx, width) && frame(dy, height))
-                    pixels.push_back(indexOf(RingPixel)); // the frame's corners stay white
-                else if (frame(dx, width) || frame(dy, height))
-                    pixels.push_back(indexOf(FramePixel));
+        std::vector<double> across(static_cast<std::size_t>(width));
+        for (int dx = 0; dx < width; ++dx)
+            across[static_cast<std::size_t>(dx)] = dx * toTileX - 2;
+        const std::uint32_t ring = classes.RingClass(), frame = classes.FrameClass();
+        pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        auto to = pixels.begin();
+        for (int dy = 0; dy < height; ++dy) {
+            const Band rowBand = rows[static_cast<std::size_t>(dy)];
+            const double down = dy * toTileY - 2;
+            for (int dx = 0; dx < width; ++dx, ++to) {
+                const Band columnBand = columns[static_cast<std::size_t>(dx)];
+                if (rowBand == InRing || columnBand == InRing)
+                    *to = ring;
+                else if (rowBand == InFrame && columnBand == InFrame)
+                    *to = ring; // the frame's corners stay white
+                else if (rowBand == InFrame || columnBand == InFrame)
+                    *to = frame;
                 else
-                    pixels.push_back(indexOf(TileShade((dx * toTileX - 2) + (dy * toTileY - 2))));
+                    *to = classes.Of(TileShade(across[static_cast<std::size_t>(dx)] + down));
             }
+        }
     }
 };
-
-// The colour of a pixel of the shape in a tile of colour base.
-QRgb TilePixel(QRgb base, double shade)
-{
-    if (shade == RingPixel)
-        return Ring;
-    if (shade == FramePixel)
-        return qRgb(0, 0, 0);
-    return qRgb(Channel(qRed(base), shade), Channel(qGreen(base), shade), Channel(qBlue(base), shade));
-}
 
 } // namespace
 
@@ -104,16 +187,12 @@ namespace {
 void PaintTile(QImage& image, int left, int k, const TileShape& shape, int width, int height, double scale,
                bool symbols)
 {
-    const QRgb base = BlockColours[static_cast<std::size_t>(k)];
-    std::vector<QRgb> colours;
-    colours.reserve(shape.shades.size());
-    for (double shade : shape.shades)
-        colours.push_back(TilePixel(base, shade) | 0xFF000000);
+    const ShadeClasses& classes = ShadeClasses::Get();
     auto from = shape.pixels.begin();
     for (int dy = 0; dy < height; ++dy) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(dy)) + left;
         for (int dx = 0; dx < width; ++dx, ++from)
-            row[dx] = colours[*from];
+            row[dx] = classes.Colour(*from, k) | 0xFF000000;
     }
     if (symbols) {
         // In the middle of the interior, half a tile across.
@@ -151,13 +230,14 @@ QImage RenderTileStrip(QSize tile, double scale, bool symbols)
 QImage RenderTileIcon(int colour, int size)
 {
     QImage tile(size, size, QImage::Format_ARGB32);
-    const QRgb base = BlockColours[static_cast<std::size_t>(std::clamp(colour, 0, TileCount - 1))];
+    const int k = std::clamp(colour, 0, TileCount - 1);
+    const ShadeClasses& classes = ShadeClasses::Get();
     const TileShape shape(size, size, TileLineWidth(size / double(TileSize)));
     auto from = shape.pixels.begin();
     for (int dy = 0; dy < size; ++dy) {
         auto* row = reinterpret_cast<QRgb*>(tile.scanLine(dy));
         for (int dx = 0; dx < size; ++dx, ++from) {
-            const QRgb c = TilePixel(base, shape.shades[*from]);
+            const QRgb c = classes.Colour(*from, k);
             row[dx] = c == Ring ? qRgba(0, 0, 0, 0) : c;
         }
     }

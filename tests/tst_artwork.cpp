@@ -16,6 +16,8 @@ private slots:
     void shadeCurve_data();
     void shadeCurve();
     void sheetAtDoubleDensityIsSharp();
+    void stripShadesEachPixelByTheCurve_data();
+    void stripShadesEachPixelByTheCurve();
     void brickWall_data();
     void brickWall();
     void wholeWallFollowsTheRule();
@@ -231,6 +233,56 @@ void ArtworkTest::installedIconsAreCleanAndTransparent()
             const QRgb p = argb.pixel(x, y);
             QVERIFY(qAlpha(p) == 0 || (p & 0xFFFFFF) != 0xFFFFFF);
         }
+}
+
+void ArtworkTest::stripShadesEachPixelByTheCurve_data()
+{
+    QTest::addColumn<QSize>("tile");
+    QTest::addColumn<double>("scale");
+    // Square tiles share shades along their diagonals; tiles whose sides
+    // differ (most cells of a large window) have one at nearly every pixel.
+    QTest::newRow("design") << QSize(30, 30) << 1.0;
+    QTest::newRow("one wider") << QSize(31, 30) << 1.0;
+    QTest::newRow("small, taller") << QSize(9, 12) << 0.4;
+    QTest::newRow("full HD, one taller") << QSize(107, 108) << 3.6;
+    QTest::newRow("4K") << QSize(225, 225) << 7.5;
+    QTest::newRow("4K, one wider") << QSize(226, 225) << 7.5;
+}
+
+// Every interior pixel of every tile as the shading curve gives it, each
+// channel rounded on its own; the ring white, the frame black with white
+// corners.
+void ArtworkTest::stripShadesEachPixelByTheCurve()
+{
+    QFETCH(QSize, tile);
+    QFETCH(double, scale);
+    const QImage strip = RenderTileStrip(tile, scale);
+    const int w = tile.width(), h = tile.height(), line = TileLineWidth(scale);
+    const auto band = [line](int d, int size) { return d < line || d >= size - line ? 0 : d < 2 * line || d >= size - 2 * line ? 1 : 2; };
+    int wrong = 0;
+    QString first;
+    for (int k = 0; k < TileCount; ++k) {
+        const QRgb base = BlockColours[static_cast<std::size_t>(k)];
+        for (int dy = 0; dy < h; ++dy)
+            for (int dx = 0; dx < w; ++dx) {
+                const int bx = band(dx, w), by = band(dy, h);
+                QRgb want;
+                if (bx == 0 || by == 0 || (bx == 1 && by == 1))
+                    want = qRgb(255, 255, 255);
+                else if (bx == 1 || by == 1)
+                    want = qRgb(0, 0, 0);
+                else {
+                    const double f = TileShade((dx * (30.0 / w) - 2) + (dy * (30.0 / h) - 2));
+                    const auto channel = [f](int b) { return std::clamp(int(std::lround(b + (255 - b) * f)), 0, 255); };
+                    want = qRgb(channel(qRed(base)), channel(qGreen(base)), channel(qBlue(base)));
+                }
+                const QRgb got = strip.pixel(k * w + dx, dy) | 0xFF000000;
+                if (got != (want | 0xFF000000) && wrong++ == 0)
+                    first = QStringLiteral("tile %1 (%2, %3): %4, not %5")
+                                .arg(k).arg(dx).arg(dy).arg(got, 8, 16).arg(want, 8, 16);
+            }
+    }
+    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels wrong; first %2").arg(wrong).arg(first)));
 }
 
 QTEST_APPLESS_MAIN(ArtworkTest)
