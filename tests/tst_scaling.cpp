@@ -17,6 +17,8 @@
 
 #include <QBitArray>
 
+#include "TileCache.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -51,6 +53,7 @@ private slots:
     void cursorStandsOutOnEveryColour();
     void symbolsTellTheColoursApartByShape();
     void menuBarMeetsThePicture();
+    void keptTilesMatchTheirScaleAndMarks();
 };
 
 void ScalingTest::tilesCoverEveryCell_data()
@@ -410,5 +413,25 @@ void ScalingTest::menuBarMeetsThePicture()
                                 .arg(top - 1).arg(x).arg(shown.pixel(x, top - 1), 0, 16).arg(edge, 0, 16)));
 }
 
+// While the window is resized the tiles of one scale serve the next where
+// the sizes agree; what they show is always what the scale and the marks
+// ask for: the marks' strokes grow with the scale, and the ring and frame
+// widen as it passes a half.
+void ScalingTest::keptTilesMatchTheirScaleAndMarks()
+{
+    TileCache tiles;
+    const QSize cell(67, 68);
+    struct Step {
+        double scale;
+        bool symbols;
+    };
+    for (const Step step : {Step{2.2, false}, Step{2.3, false}, Step{2.4, true}, Step{2.45, true},
+                            Step{2.45, false}, Step{2.6, false}, Step{2.2, false}}) {
+        tiles.Use(step.scale, step.symbols);
+        QCOMPARE(tiles.Strip(cell), artwork::RenderTileStrip(cell, step.scale, step.symbols));
+    }
+}
+
 QTEST_MAIN(ScalingTest)
 #include "tst_scaling.moc"
+
