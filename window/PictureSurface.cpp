@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pelmora {
 
@@ -123,15 +124,38 @@ void PictureSurface::paintEvent(QPaintEvent* event)
     const struct {
         QColor topLeft, bottomRight;
     } bands[] = {{p.dark().color(), p.light().color()}, {p.shadow().color(), p.midlight().color()}};
+    // A line of a one-pixel pen covers the device pixels from half a pixel
+    // before its first point to half a pixel after its last. Where those
+    // edges fall on whole device pixels (a ratio of 1 or an even one) the
+    // same pixels are filled as a rectangle, which is many times cheaper
+    // than a stroke clipped to the frame's ring (a full-screen window has a
+    // few hundred such lines); elsewhere Qt's own rounding of the half
+    // pixels is kept by stroking.
+    const qreal dpr = devicePixelRatioF();
+    const bool filled = dpr == 1 || (dpr == std::floor(dpr) && std::fmod(dpr, 2) == 0);
+    if (filled)
+        painter.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    const auto line = [&](QPoint a, QPoint b, const QColor& colour) {
+        if (!filled) {
+            painter.setPen(colour);
+            painter.drawLine(a, b);
+            return;
+        }
+        const QRect logical = QRect(a, b).normalized();
+        // The device pixel where the stroke around logical pixel v begins,
+        // a half rounded up.
+        const auto device = [dpr](int v) { return static_cast<int>(std::floor((v - 0.5) * dpr + 0.5)); };
+        painter.fillRect(QRect(QPoint(device(logical.left()), device(logical.top())),
+                               QPoint(device(logical.right() + 1) - 1, device(logical.bottom() + 1) - 1)),
+                         colour);
+    };
     for (int k = 0; k < 2 * band_; ++k) {
         const QRect r = rect().adjusted(k, k, -k, -k);
         const auto& band = bands[k / band_];
-        painter.setPen(band.topLeft);
-        painter.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-        painter.drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 1);
-        painter.setPen(band.bottomRight);
-        painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-        painter.drawLine(r.right(), r.top(), r.right(), r.bottom() - 1);
+        line({r.left(), r.top()}, {r.right() - 1, r.top()}, band.topLeft);
+        line({r.left(), r.top() + 1}, {r.left(), r.bottom() - 1}, band.topLeft);
+        line({r.left(), r.bottom()}, {r.right(), r.bottom()}, band.bottomRight);
+        line({r.right(), r.top()}, {r.right(), r.bottom() - 1}, band.bottomRight);
     }
 }
 
