@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace pelmora {
 
@@ -127,36 +129,54 @@ void PictureSurface::paintEvent(QPaintEvent* event)
     // A line of a one-pixel pen covers the device pixels from half a pixel
     // before its first point to half a pixel after its last. Where those
     // edges fall on whole device pixels (a ratio of 1 or an even one) the
-    // same pixels are filled as a rectangle, which is many times cheaper
-    // than a stroke clipped to the frame's ring (a full-screen window has a
-    // few hundred such lines); elsewhere Qt's own rounding of the half
-    // pixels is kept by stroking.
+    // lines are gathered into the region each colour ends up with, later
+    // lines over earlier ones, and each region filled: the same pixels, at
+    // a fraction of the cost of stroking a few hundred lines one by one,
+    // each clipped to the frame's ring (Qt paints the drawing area inside
+    // on its own). Elsewhere Qt's own rounding of the half pixels is kept
+    // by stroking.
     const qreal dpr = devicePixelRatioF();
     const bool filled = dpr == 1 || (dpr == std::floor(dpr) && std::fmod(dpr, 2) == 0);
-    if (filled)
-        painter.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
-    const auto line = [&](QPoint a, QPoint b, const QColor& colour) {
-        if (!filled) {
+    const auto lines = [&](auto&& line) {
+        for (int k = 0; k < 2 * band_; ++k) {
+            const QRect r = rect().adjusted(k, k, -k, -k);
+            const auto& band = bands[k / band_];
+            line(QPoint(r.left(), r.top()), QPoint(r.right() - 1, r.top()), band.topLeft);
+            line(QPoint(r.left(), r.top() + 1), QPoint(r.left(), r.bottom() - 1), band.topLeft);
+            line(QPoint(r.left(), r.bottom()), QPoint(r.right(), r.bottom()), band.bottomRight);
+            line(QPoint(r.right(), r.top()), QPoint(r.right(), r.bottom() - 1), band.bottomRight);
+        }
+    };
+    if (!filled) {
+        lines([&](QPoint a, QPoint b, const QColor& colour) {
             painter.setPen(colour);
             painter.drawLine(a, b);
-            return;
-        }
-        const QRect logical = QRect(a, b).normalized();
-        // The device pixel where the stroke around logical pixel v begins,
-        // a half rounded up.
-        const auto device = [dpr](int v) { return static_cast<int>(std::floor((v - 0.5) * dpr + 0.5)); };
-        painter.fillRect(QRect(QPoint(device(logical.left()), device(logical.top())),
-                               QPoint(device(logical.right() + 1) - 1, device(logical.bottom() + 1) - 1)),
-                         colour);
-    };
-    for (int k = 0; k < 2 * band_; ++k) {
-        const QRect r = rect().adjusted(k, k, -k, -k);
-        const auto& band = bands[k / band_];
-        line({r.left(), r.top()}, {r.right() - 1, r.top()}, band.topLeft);
-        line({r.left(), r.top() + 1}, {r.left(), r.bottom() - 1}, band.topLeft);
-        line({r.left(), r.bottom()}, {r.right(), r.bottom()}, band.bottomRight);
-        line({r.right(), r.top()}, {r.right(), r.bottom() - 1}, band.bottomRight);
+        });
+        return;
     }
+    // The device pixel where the stroke around logical pixel v begins, a
+    // half rounded up.
+    const auto device = [dpr](int v) { return static_cast<int>(std::floor((v - 0.5) * dpr + 0.5)); };
+    std::vector<std::pair<QColor, QRegion>> regions;
+    lines([&](QPoint a, QPoint b, const QColor& colour) {
+        const QRect logical = QRect(a, b).normalized();
+        const QRect pixels(QPoint(device(logical.left()), device(logical.top())),
+                           QPoint(device(logical.right() + 1) - 1, device(logical.bottom() + 1) - 1));
+        bool added = false;
+        for (auto& [c, region] : regions)
+            if (c == colour) {
+                region += pixels;
+                added = true;
+            } else {
+                region -= pixels;
+            }
+        if (!added)
+            regions.emplace_back(colour, QRegion(pixels));
+    });
+    painter.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    for (const auto& [colour, region] : regions)
+        for (const QRect& part : region)
+            painter.fillRect(part, colour);
 }
 
 QWidget* PictureSurface::client() const { return client_; }
