@@ -234,6 +234,12 @@ void TarvikFrm::changeEvent(QEvent* event)
     }
 }
 
+void TarvikFrm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    roomToGrow_.Resized(this);
+}
+
 bool TarvikFrm::eventFilter(QObject* watched, QEvent* event)
 {
     // The drawing area's size and the screen's density decide the layout.

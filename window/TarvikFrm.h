@@ -7,6 +7,7 @@
 #include "GameRecorder.h"
 #include "GameView.h"
 #include "ParSearch.h"
+#include "RoomToGrow.h"
 #include "MusicPlayer.h"
 #include "SpokenWords.h"
 #include "ThreadRelay.h"
@@ -161,6 +162,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -213,6 +215,7 @@ private:
     void ShowVolumeChecks();
     QAction* leaveFullScreen_ = nullptr;
     FullScreenSwitch* fullScreen_ = nullptr;
+    RoomToGrow roomToGrow_;
     void FullScreenChanged();
     // Full screen came from the player (F11, or stored from an earlier F11),
     // not from the compositor.
