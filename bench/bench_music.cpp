@@ -52,10 +52,16 @@ BENCHMARK(BM_OpenAndFirstPlay)->Unit(benchmark::kMillisecond);
 
 // One second of audio from the music in folder: the synth's share of a core
 // while it plays is this time divided by one second.
+// Each iteration the next second, the piece looping through a hooked
+// window as in the game (without the hook the piece would end after its
+// first pass, and the rest would be silence).
 static void RenderOneSecond(benchmark::State& state, const std::string& folder)
 {
     FluidMediaInterface media(Offline());
-    BgmPlayer player(media, nullptr);
+    SubClassModule hook(media);
+    QObject window;
+    hook.HookWindow(&window);
+    BgmPlayer player(media, &hook);
     player.Open(folder);
     player.Play();
     std::vector<float> left(2048), right(2048);
