@@ -9,24 +9,33 @@
 #              memory and CPU while it plays, the sound server's CPU too;
 #              memory a second after it is switched off, over the idle game
 #              and over the game once it has opened its menus
-#   instructions  to the first painted frame, counted by callgrind: the one
-#              start-up figure that holds still on a shared machine
+#   instructions  to the first image sent to the X server, counted by
+#              callgrind: the one start-up figure that holds still on a
+#              shared machine
+#   large screens  on a 3840 x 2160 screen under openbox: the instructions
+#              to the first image starting full screen against starting at
+#              the window's own size, and the CPU of a corner drag (12
+#              steps of 8 pixels out and 12 back) at about 1920 x 1080 and
+#              3840 x 2160, a step's mean; the bare window beside each
 # Every program runs with a private D-Bus session bus, as on a desktop
 # (without one, each Qt start spends 40-60 ms launching one of its own).
 # Several runs each, alternating; medians, the ratios game / bare window,
 # and each target beside its figure. Debian's
 # sgt-puzzles Same Game is measured too, as the lightest peer a player
 # might install instead.
-# Usage: bench/compare.sh [RUNS]     (after tools/build.sh build)
+# Usage: bench/compare.sh [RUNS [DISPLAY]]     (after tools/build.sh build)
+#   DISPLAY: the number of the private X server (the large screen's is the
+#   next one); without it the first free numbers are taken.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The programs it starts get a home of their own, never the player's files.
 [ -n "${PELMORA_PRIVATE_HOME:-}" ] || exec tests/private_home.sh bench/compare.sh "$@"
 runs=${1:-5}
+display=${2:-}
 build=build
 
 need=()
-for p in pulseaudio sgt-puzzles valgrind dbus; do
+for p in pulseaudio sgt-puzzles valgrind dbus openbox xdotool; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -38,15 +47,27 @@ cleanup() {
     [ -n "${pa:-}" ] && kill "$pa" 2>/dev/null || true
     [ -n "${bus:-}" ] && kill "$bus" 2>/dev/null || true
     [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    [ -n "${wm4k:-}" ] && kill "$wm4k" 2>/dev/null || true
+    [ -n "${xvfb4k:-}" ] && kill "$xvfb4k" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb finds a free display number itself (clearing locks a killed server
-# left) and writes it down once it accepts connections.
-Xvfb -displayfd 3 -br -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 1 300); do [ -s "$work/display" ] && break; sleep 0.05; done
+# A private X server: on the display number given, or one Xvfb finds free
+# itself (clearing locks a killed server left); it writes the number down
+# once it accepts connections.
+start_x() { # size, file for its number, display number or empty
+    if [ -n "$3" ]; then
+        Xvfb ":$3" -displayfd 3 -br -screen 0 "$1x24" -nolisten tcp 3>"$2" >/dev/null 2>&1 &
+    else
+        Xvfb -displayfd 3 -br -screen 0 "$1x24" -nolisten tcp 3>"$2" >/dev/null 2>&1 &
+    fi
+    started=$!
+    for _ in $(seq 1 300); do [ -s "$2" ] && break; sleep 0.05; done
+    [ -s "$2" ] || { echo "compare.sh: no X server on ${3:+:$3}" >&2; exit 1; }
+}
+start_x 1024x768 "$work/display" "$display"
+xvfb=$started
 export DISPLAY=:$(cat "$work/display")
 
 dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus-address" 4>"$work/bus-pid"
@@ -84,17 +105,68 @@ done
 probe pelmora-40s --idle 40 -- "$build/pelmora"
 
 # Instructions to the first frame, once each (callgrind counts the same
-# again and again): the count is dumped when the frame shows.
-instructions() { # name, program
+# again and again): the count is dumped as the first image goes to the X
+# server (through shared memory, or in the request itself without it), not
+# when the probe sees it, which would count what is done in the meantime.
+instructions() { # name, field, settings file's text, program and arguments...
+    local name=$1 field=$2 ini=$3
+    shift 3
     rm -rf "$work/config" "$work/cg" && mkdir -p "$work/config" "$work/cg"
-    XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/config/data QT_QPA_PLATFORM=xcb "$build/bench/launch_probe" --at-frame "callgrind_control -d >/dev/null" \
-        -- valgrind --tool=callgrind --callgrind-out-file="$work/cg/out.%p" "$2" >/dev/null 2>&1 || true
+    [ -n "$ini" ] && printf "%s\n" "$ini" > "$work/config/Orvane.ini"
+    # The probe may see a window manager's frame first: it waits for the
+    # count before it ends the program.
+    XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/config/data QT_QPA_PLATFORM=xcb "$build/bench/launch_probe" \
+        --at-frame "timeout 300 sh -c 'until ls $work/cg/out.*.1 >/dev/null 2>&1; do sleep 0.1; done' x" \
+        -- valgrind --tool=callgrind --callgrind-out-file="$work/cg/out.%p" \
+        --dump-before=xcb_shm_put_image --dump-before=xcb_put_image "$@" >/dev/null 2>&1 || true
     local dump
     dump=$(ls "$work"/cg/out.*.1 2>/dev/null | head -1)
-    [ -n "$dump" ] && echo "$1 instructions_to_frame=$(sed -n 's/^summary: //p; s/^totals: //p' "$dump" | head -1)" >> "$work/results"
+    [ -n "$dump" ] && echo "$name $field=$(sed -n 's/^summary: //p; s/^totals: //p' "$dump" | head -1)" >> "$work/results"
 }
-instructions bare "$build/bench/bare_window"
-instructions pelmora "$build/pelmora"
+instructions bare instructions_to_frame "" "$build/bench/bare_window"
+instructions pelmora instructions_to_frame "" "$build/pelmora"
+
+# The large screen, with a window manager to make windows full screen and
+# to resize them as a player's drag does.
+start_x 3840x2160 "$work/display4k" "${display:+$((display + 1))}"
+xvfb4k=$started
+DISPLAY=:$(cat "$work/display4k") openbox >/dev/null 2>&1 &
+wm4k=$!
+sleep 1
+DISPLAY=:$(cat "$work/display4k") instructions bare own_start_4k_screen "" "$build/bench/bare_window"
+DISPLAY=:$(cat "$work/display4k") instructions bare full_screen_start_4k "" "$build/bench/bare_window" --full-screen
+DISPLAY=:$(cat "$work/display4k") instructions pelmora own_start_4k_screen "" "$build/pelmora"
+DISPLAY=:$(cat "$work/display4k") instructions pelmora full_screen_start_4k "$(printf '[Pelmora]\nWindow=FullScreen\n')" "$build/pelmora"
+
+# A corner drag: the window set to WIDTH - 96 x HEIGHT - 96, then 12 steps
+# of 8 pixels outwards and 12 back, each waited for; the program's CPU
+# over the 24 steps, a step's mean.
+drag() { # name, width, height, program and arguments...
+    local name=$1 width=$2 height=$3
+    shift 3
+    rm -rf "$work/config" && mkdir -p "$work/config"
+    XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/config/data QT_QPA_PLATFORM=xcb DISPLAY=:$(cat "$work/display4k") "$@" >/dev/null 2>&1 &
+    local pid=$! win w h cpu0 cpu1
+    win=$(DISPLAY=:$(cat "$work/display4k") timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+    w=$((width - 96)) h=$((height - 96))
+    DISPLAY=:$(cat "$work/display4k") xdotool windowsize --sync "$win" "$w" "$h"
+    sleep 1
+    cpu0=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+    for step in $(seq 1 24); do
+        if [ "$step" -le 12 ]; then w=$((w + 8)) h=$((h + 8)); else w=$((w - 8)) h=$((h - 8)); fi
+        DISPLAY=:$(cat "$work/display4k") xdotool windowsize --sync "$win" "$w" "$h"
+        sleep 0.1
+    done
+    cpu1=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+    echo "$name drag_step_${width}_ms=$(awk -v c="$((cpu1 - cpu0))" -v t="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", c * 1000 / t / 24 }')" >> "$work/results"
+}
+for r in $(seq 1 "$runs"); do
+    for size in "1920 1080" "3840 2160"; do
+        drag bare $size "$build/bench/bare_window" --resizable
+        drag pelmora $size "$build/pelmora"
+    done
+done
 
 median() { # program, field
     grep "^$1 " "$work/results" | tr ' ' '\n' | sed -n "s/^$2=//p" | sort -g |
@@ -132,6 +204,17 @@ printf '%-44s %10s %-6s (instructions to it: %s against %s)\n' "" \
     "$(awk -v p="$(median pelmora instructions_to_frame)" -v b="$(median bare instructions_to_frame)" \
         'BEGIN { if (b > 0) printf "%.3f", p / b; else print "-" }')" x \
     "$(median pelmora instructions_to_frame)" "$(median bare instructions_to_frame)"
+printf '\nlarge screens (3840 x 2160, openbox)\n'
+printf '%-28s %12s %12s\n' metric "bare window" pelmora
+for f in own_start_4k_screen full_screen_start_4k drag_step_1920_ms drag_step_3840_ms; do
+    printf '%-28s %12s %12s\n' "$f" "$(median bare $f)" "$(median pelmora $f)"
+done
+start_ratio() { awk -v f="$(median "$1" full_screen_start_4k)" -v o="$(median "$1" own_start_4k_screen)" 'BEGIN { if (o > 0) printf "%.2f", f / o; else print "-" }'; }
+target "start full screen at 4K / at own size" "$(start_ratio pelmora)" 1.5 x
+printf '%-44s %10s %-6s (the bare window)\n' "" "$(start_ratio bare)" x
+target "drag step at 1920 x 1080, CPU" "$(median pelmora drag_step_1920_ms)" 3 ms
+target "drag step at 3840 x 2160, CPU" "$(median pelmora drag_step_3840_ms)" 11 ms
+printf '\n'
 target "idle CPU over 10 s" "$(median pelmora idle_cpu_ms)" 0 ms
 target "wakeups while idle, over 10 s" "$(median pelmora idle_wakeups)" 0 ""
 target "wakeups while idle, over 40 s (one run)" "$(median pelmora-40s idle_wakeups)" 0 ""
