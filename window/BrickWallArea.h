@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QImage>
+#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
+
+#include <vector>
 
 namespace pelmora {
 
@@ -10,7 +12,8 @@ namespace pelmora {
 // drawn at the design's scale from the design's top-left corner, and
 // carrying on into whatever margin the window has around the design. Kept
 // as the wall's few distinct rows, as wide as the area (a few dozen
-// kilobytes even full screen), copied row by row.
+// kilobytes even full screen), tiled down the runs of device rows that show
+// each.
 class BrickWallArea : public QWidget {
 public:
     explicit BrickWallArea(QWidget* parent);
@@ -35,8 +38,8 @@ private:
     QSize ownSize_;
     QPoint origin_;
     double factor_ = 1.0;
-    // The rows, and what they were drawn for.
-    QImage rows_;
+    // The rows, one pixmap each, and what they were drawn for.
+    std::vector<QPixmap> rows_;
     qreal rowsDpr_ = 0;
     double rowsFactor_ = 0;
     int rowsOriginX_ = 0;
