@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -25,7 +24,7 @@ constexpr ShadePoint ShadeCurve[] = {
 // base + (255 - base) * f to the nearest whole number, halves away from
 // zero, as std::lround would give it (the value is never negative; its
 // fraction is exact), without a call into the maths library: the table of
-// shades below asks for it some 300,000 times.
+// shades below asks for it some 100,000 times.
 int Channel(int base, double f)
 {
     const double value = base + (255 - base) * f;
@@ -78,17 +77,17 @@ private:
     ShadeClasses()
     {
         // Where each channel's value first reaches each of its values: the
-        // least f (non-negative doubles are ordered as their bits are).
-        const auto bitsOf = [](double f) { return std::bit_cast<std::uint64_t>(f); };
+        // least f, found from where the arithmetic says it is, a few
+        // doubles either way at most.
         for (QRgb colour : BlockColours)
             for (int base : {qRed(colour), qGreen(colour), qBlue(colour)})
                 for (int value = Channel(base, 0.0) + 1; value <= Channel(base, 1.0); ++value) {
-                    std::uint64_t low = bitsOf(0.0), high = bitsOf(1.0); // below it, at or above it
-                    while (high - low > 1) {
-                        const std::uint64_t middle = low + (high - low) / 2;
-                        (Channel(base, std::bit_cast<double>(middle)) >= value ? high : low) = middle;
-                    }
-                    steps_.push_back(std::bit_cast<double>(high));
+                    double f = (value - 0.5 - base) / (255 - base);
+                    while (Channel(base, f) < value)
+                        f = std::nextafter(f, 2.0);
+                    while (f > 0 && Channel(base, std::nextafter(f, 0.0)) >= value)
+                        f = std::nextafter(f, 0.0);
+                    steps_.push_back(f);
                 }
         std::sort(steps_.begin(), steps_.end());
         steps_.erase(std::unique(steps_.begin(), steps_.end()), steps_.end());
