@@ -1,6 +1,7 @@
 #include "BrickWallArea.h"
 
 #include "Artwork.h"
+#include "DevicePixels.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -50,7 +51,7 @@ void BrickWallArea::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
     for (const QRect& part : event->region()) {
-        const QRect device = QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr).toAlignedRect();
+        const QRect device = DeviceRect(part, dpr);
         for (int y = device.top(); y <= device.bottom();) {
             const int row = artwork::BrickRowIndex(y, originY, scale);
             int end = y + 1;

@@ -1,5 +1,7 @@
 #include "PictureSurface.h"
 
+#include "DevicePixels.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,16 +12,6 @@
 #include <vector>
 
 namespace pelmora {
-
-namespace {
-
-// Every device pixel a logical rectangle touches.
-QRect DeviceRect(const QRect& logical, qreal dpr)
-{
-    return QRectF(QPointF(logical.topLeft()) * dpr, QSizeF(logical.size()) * dpr).toAlignedRect();
-}
-
-} // namespace
 
 // The drawing area inside the border: paints the picture and reports presses
 // in twips.
@@ -206,11 +198,9 @@ void PictureSurface::SetPicture(Picture picture)
     client_->update();
 }
 
-// The logical area a device rectangle covers, every pixel it touches.
 void PictureSurface::PictureChanged(const QRect& device)
 {
-    const qreal dpr = client_->devicePixelRatioF();
-    client_->update(QRectF(QPointF(device.topLeft()) / dpr, QSizeF(device.size()) / dpr).toAlignedRect());
+    client_->update(LogicalRect(device, client_->devicePixelRatioF()));
 }
 
 void PictureSurface::SetMarker(const QRect& box, int band)

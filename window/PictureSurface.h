@@ -56,7 +56,6 @@ public:
     // which says whether it used them.
     void TakeKeys(std::function<bool(int key)> handler);
 
-
 signals:
     // A press in the drawing area: button, modifiers, position in twips at
     // the surface's scale.
