@@ -6,7 +6,10 @@
 #   idle CPU   over 10 s with no game and no music
 #   music      F2 to the first sound the server plays (beside it, the
 #              server's own delay for a tone from pacat, played afterwards);
-#              memory and CPU while it plays, the sound server's CPU too;
+#              memory and CPU while it plays, over one whole pass of the
+#              tune (its sections differ: the strings double the synth's
+#              work), the sound server's CPU too, each run's beside the
+#              medians;
 #              memory a second after it is switched off, over the idle game
 #              and over the game once it has opened its menus
 #   instructions  to the first image sent to the X server, counted by
@@ -90,11 +93,13 @@ probe() { # name, probe options..., -- program
         | sed "s/^/$name /" >> "$work/results"
 }
 
+# One pass of the tune, whole seconds, rounded up.
+tune_seconds=$("$build/tools/compose_bgm" --length tools/bgm.score | awk '{ s = int($1); print (s < $1) ? s + 1 : s }')
 tone="pacat --raw --format=s16le --channels=1 --rate=44100 --latency-msec=20"
 monitor="parec --device=null.monitor --raw --format=s16le --channels=1 --rate=44100 --latency-msec=5"
 for r in $(seq 1 "$runs"); do
     probe bare --idle 10 -- "$build/bench/bare_window"
-    probe pelmora --idle 10 --music 10 --monitor "$monitor" --tone "$tone" --server-pid "$pa" -- "$build/pelmora"
+    probe pelmora --idle 10 --music "$tune_seconds" --monitor "$monitor" --tone "$tone" --server-pid "$pa" -- "$build/pelmora"
     if [ -x /usr/games/sgt-samegame ]; then
         probe samegame --idle 10 -- /usr/games/sgt-samegame
     fi
@@ -197,6 +202,10 @@ printf '%-44s %10s %-6s (the same, over the game after it opened its menus)\n' "
     "$(over "$(median pelmora off_rss_kb)" "$(median pelmora menu_rss_kb)")" MiB
 printf '%-44s %10s %-6s (the game alone; the sound server meanwhile: %s %%, idle: %s %%)\n' "music CPU, live" \
     "$(median pelmora music_cpu_pct)" % "$(median pelmora server_music_cpu_pct)" "$(median pelmora server_idle_cpu_pct)"
+printf '%-44s %s\n' "  each run, game + server = both (%)" "$(grep '^pelmora ' "$work/results" | awk '{
+    for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+    if ("music_cpu_pct" in v) printf "%s%s + %s = %s", sep, v["music_cpu_pct"], v["server_music_cpu_pct"], v["music_and_server_cpu_pct"]
+    sep = "; "; delete v }')"
 target "music CPU, live, the game and the server" "$(median pelmora music_and_server_cpu_pct)" 1.5 %
 target "first painted frame, pelmora / bare" \
     "$(awk -v p="$(median pelmora first_frame_ms)" -v b="$(median bare first_frame_ms)" 'BEGIN { printf "%.3f", p / b }')" 1.05 x
