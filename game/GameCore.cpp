@@ -34,6 +34,8 @@ void GameCore::StartDeal(std::optional<DealNumber> number, std::optional<int> co
     ChainLength = 0;
     LongestChain = 0;
     Assisted = false;
+    Presses.clear();
+    LastPress_ = {};
     Playing = true;
     life_.GameDealt(ColorCount, Deal_);
 }
@@ -48,7 +50,7 @@ void GameCore::AbandonGame()
 
 GameSummary GameCore::Summary() const
 {
-    return {ColorCount, Score, LongestChain, ClearedCount, Deal_, Assisted};
+    return {ColorCount, Score, LongestChain, ClearedCount, Deal_, Assisted, LastPress_.newHiScore};
 }
 
 void GameCore::Deal(std::optional<DealNumber> number)
@@ -61,6 +63,7 @@ void GameCore::Deal(std::optional<DealNumber> number)
         for (int row = 1; row <= BoardSize; ++row) {
             const int colour = ColourOf(random_->Next(), colours);
             Board[column][row] = colour;
+            Dealt[std::size_t(column - 1)][std::size_t(row - 1)] = static_cast<std::int8_t>(colour);
             view_.DrawTile(column, row, colour);
         }
     }
@@ -95,37 +98,58 @@ void GameCore::ToggleMusic()
         music_.StopAndRewind();
 }
 
-void GameCore::PressCell(double x, double y)
+PressOutcome GameCore::PressCell(double x, double y)
 {
+    LastPress_ = {};
     if (!Playing)
-        return;
+        return LastPress_;
     // Rejects NaN and every position off the playing area before any
     // conversion to int, so nothing outside the board is ever touched.
     const double limit = BoardSize * CellPixels;
     if (!(x >= 0.0 && x < limit && y >= 0.0 && y < limit))
-        return;
+        return LastPress_;
     const int column = static_cast<int>(std::floor(x / CellPixels)) + 1;
     const int row = static_cast<int>(std::floor(y / CellPixels)) + 1;
-    PressBlock(column, row);
+    return PressBlock(column, row);
 }
 
-void GameCore::PressBlock(int column, int row)
+PressOutcome GameCore::PressBlock(int column, int row)
+{
+    LastPress_ = {};
+    return Press(column, row);
+}
+
+// Fills LastPress_ as it goes: a box the press opens (the congratulation)
+// sees what the press did so far.
+PressOutcome GameCore::Press(int column, int row)
 {
     if (!Playing)
-        return;
+        return LastPress_;
+    LastPress_.chainLength = ChainLength;
+    LastPress_.score = Score;
     if (column < 1 || column > BoardSize || row < 1 || row > BoardSize)
-        return;
+        return LastPress_;
+    LastPress_.cell = {column, row};
     if (Board[column][row] == EmptyCell)
-        return;
+        return LastPress_;
+    LastPress_.colour = Board[column][row];
 
     if (ClearedCount == 0) {
         ClearFirstBlock(column, row);
     } else {
-        if (!TouchesClearedCell(column, row))
-            return;
+        if (!TouchesClearedCell(column, row)) {
+            LastPress_.kind = PressOutcome::Kind::Refused;
+            return LastPress_;
+        }
         ClearLaterBlock(column, row);
     }
+    Presses.push_back({column, row});
+    LastPress_.kind = PressOutcome::Kind::Cleared;
+    LastPress_.chainLength = ChainLength;
+    LastPress_.points = PointsForChain(ChainLength);
+    LastPress_.score = Score;
     CompleteIfLastBlock();
+    return LastPress_;
 }
 
 bool GameCore::TouchesClearedCell(int column, int row) const
@@ -154,8 +178,10 @@ void GameCore::ClearLaterBlock(int column, int row)
     if (colour == ChainColor) {
         ++ChainLength;
     } else {
-        if (ChainLength > 1)
+        if (ChainLength > 1) {
+            LastPress_.endedChain = ChainLength;
             view_.AnnounceChain(ChainLength, ChainColor);
+        }
         ChainColor = colour;
         ChainLength = 1;
         view_.ShowChainColour(ChainColor);
@@ -173,10 +199,13 @@ void GameCore::CompleteIfLastBlock()
 {
     if (ClearedCount != BlocksPerGame)
         return;
+    LastPress_.finished = true;
+    // The one place that says what a new high score is.
+    LastPress_.newHiScore = Score > HiScore;
     // Told before the congratulation: the game counts even if the program
     // is ended while the box is open.
     life_.GameFinished(Summary());
-    if (Score > HiScore) {
+    if (LastPress_.newHiScore) {
         view_.ShowInfo(texts::HiScoreCongratulation);
         HiScore = Score;
         view_.ShowHiScore(HiScore);

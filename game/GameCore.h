@@ -4,6 +4,8 @@
 #include "GameRules.h"
 #include "GameView.h"
 #include "MusicPlayer.h"
+#include "Position.h"
+#include "PressOutcome.h"
 #include "RandomSource.h"
 #include "StoredFields.h"
 
@@ -11,12 +13,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pelmora {
 
 // The whole state of play and the rules. It draws and plays nothing itself:
 // every effect goes out through the GameView and MusicPlayer ports, and
-// each game's start and end through the GameLife port.
+// each game's start and end through the GameLife port. It keeps the board
+// as dealt and the presses that cleared a block: the two are a replay of
+// the game so far.
 class GameCore {
 public:
     using BoardArray = std::array<std::array<std::int32_t, rules::BoardArray>, rules::BoardArray>;
@@ -33,10 +38,11 @@ public:
     void StartDeal(std::optional<DealNumber> number, std::optional<int> colours = std::nullopt);
     void SetColorCount(int n);
     void ToggleMusic();
-    void PressCell(double x, double y);
+    // Each press says what it did (also kept as LastPress until the next).
+    PressOutcome PressCell(double x, double y);
     // The press on a cell (column, row), each 1..10: what PressCell does
     // once it has found the cell. Other cells are ignored.
-    void PressBlock(int column, int row);
+    PressOutcome PressBlock(int column, int row);
     // The program is closing: a game in progress ends, abandoned. Nothing
     // is drawn and nothing is sent to the music.
     void AbandonGame();
@@ -61,6 +67,14 @@ public:
     int GetLongestChain() const { return LongestChain; }
     // The number of the deal in play or last played.
     DealNumber GetDealNumber() const { return Deal_; }
+    // The deal in play or last played as it was dealt, and the presses
+    // that cleared its blocks so far, in order.
+    const DealtBoard& GetDealtBoard() const { return Dealt; }
+    const std::vector<Cell>& GetPresses() const { return Presses; }
+    Position GetPosition() const { return {Dealt, ColorCount, Presses}; }
+    // What the last press did, also while its own effects are still going
+    // out (the congratulation of the hundredth block).
+    const PressOutcome& LastPress() const { return LastPress_; }
     // A hint was shown in this game: it is recorded as assisted.
     void MarkAssisted() { Assisted = Assisted || Playing; }
     bool IsAssisted() const { return Assisted; }
@@ -71,6 +85,7 @@ private:
     void ClearFirstBlock(int column, int row);
     void ClearLaterBlock(int column, int row);
     void CompleteIfLastBlock();
+    PressOutcome Press(int column, int row);
     GameSummary Summary() const;
 
     GameView& view_;
@@ -92,6 +107,9 @@ private:
     std::int32_t LongestChain = 0;
     DealNumber Deal_ = 0;
     bool Assisted = false;
+    DealtBoard Dealt{};
+    std::vector<Cell> Presses;
+    PressOutcome LastPress_;
 };
 
 } // namespace pelmora

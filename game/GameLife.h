@@ -13,6 +13,7 @@ struct GameSummary {
     int cleared = 0; // blocks cleared, 0..100
     DealNumber deal = 0;
     bool assisted = false; // a hint was shown
+    bool newHiScore = false; // finished above the high score it had
 
     bool operator==(const GameSummary&) const = default;
 };

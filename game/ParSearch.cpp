@@ -259,23 +259,4 @@ SearchResult SearchBest(const Position& from, int effort, const std::atomic<bool
     return result;
 }
 
-int ScoreOfPresses(const DealtBoard& board, const std::vector<Cell>& presses)
-{
-    Bits cleared = 0;
-    int score = 0, chainColour = -1, chainLength = 0;
-    for (const Cell& cell : presses) {
-        if (cell.column < 1 || cell.column > BoardSize || cell.row < 1 || cell.row > BoardSize)
-            return -1;
-        const Bits bit = One << BitOf(cell.column, cell.row);
-        if ((cleared & bit) || (cleared && !(Neighbours(cleared) & bit)))
-            return -1;
-        cleared |= bit;
-        const int colour = board[std::size_t(cell.column - 1)][std::size_t(cell.row - 1)];
-        chainLength = colour == chainColour ? chainLength + 1 : 1;
-        chainColour = colour;
-        score += PointsForChain(chainLength);
-    }
-    return score;
-}
-
 } // namespace pelmora

@@ -1,27 +1,13 @@
 #pragma once
 
 #include "Deal.h"
+#include "Position.h"
 
 #include <atomic>
 #include <utility>
 #include <vector>
 
 namespace pelmora {
-
-// A cell as the rules number it: column and row, each 1..10.
-struct Cell {
-    int column = 0;
-    int row = 0;
-    bool operator==(const Cell&) const = default;
-};
-
-// A position to search from: the board as dealt, what is cleared, and the
-// chain in progress (length 0 before the first press).
-struct Position {
-    DealtBoard board{};
-    int colours = 6;
-    std::vector<Cell> cleared; // in the order cleared
-};
 
 // What a search found: the best score it reached from the position and the
 // presses that reach it (the rest of the game, in order). Empty when it was
@@ -50,9 +36,7 @@ inline SearchResult FindPar(DealNumber deal, int colours, int effort = ParEffort
     return SearchBest(Position{BoardOfDeal(deal, colours), colours, {}}, effort, stop);
 }
 
-// The score a list of presses earns on a board by the rules, or -1 when
-// one of them is not allowed (off the board, cleared already, or not next
-// to a cleared cell after the first).
-int ScoreOfPresses(const DealtBoard& board, const std::vector<Cell>& presses);
+// A score as a whole percentage of the par, rounded; 0 without a par.
+inline int PercentOf(int score, int par) { return par > 0 ? static_cast<int>((score * 100LL + par / 2) / par) : 0; }
 
 } // namespace pelmora

@@ -93,6 +93,19 @@ void GameRecorder::GameFinishedWithPar(const GameSummary& summary, int par, std:
     lastFinishedColorCount_ = summary.colorCount;
 }
 
+void GameRecorder::ParOfLastFinished(int par)
+{
+    if (!lastFinished_ || lastFinished_->par > 0 || par <= 0)
+        return;
+    Game late = *lastFinished_;
+    late.par = par;
+    Change found;
+    found.colorCount = lastFinishedColorCount_;
+    found.parFound = late;
+    writer_.Submit(found);
+    lastFinished_ = late;
+}
+
 void GameRecorder::GameAbandoned(const GameSummary& summary)
 {
     Change abandoned;

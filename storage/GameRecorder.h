@@ -28,6 +28,8 @@ public:
     // deal played on its day, that day.
     void GameFinishedWithPar(const GameSummary& game, int par, std::optional<QDate> daily);
     void GameAbandoned(const GameSummary& game) override;
+    // The par of the game finished last, found after its end.
+    void ParOfLastFinished(int par);
 
     // The game finished last, until the next deal (the records box marks
     // it), and its colour count.

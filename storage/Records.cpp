@@ -1,5 +1,7 @@
 #include "Records.h"
 
+#include "ParSearch.h"
+
 #include "SafeFile.h"
 #include "Settings.h"
 
@@ -226,13 +228,24 @@ void Apply(Records& records, const Change& change)
         if (change.daily)
             KeepDay(records.days, {*change.daily, game.score});
     }
+    if (change.parFound) {
+        const Game& late = *change.parFound;
+        const auto percent = late.PercentOfPar();
+        if (!percent)
+            return;
+        for (Game& kept : mode.best)
+            if (kept.par == 0 && kept.finishedAt == late.finishedAt && kept.deal == late.deal && kept.score == late.score)
+                kept.par = late.par;
+        mode.percentSum = std::min(MaxScoreSum, mode.percentSum + *percent);
+        mode.withPar = static_cast<int>(std::min<long long>(MaxCount, mode.withPar + 1LL));
+    }
 }
 
 std::optional<int> Game::PercentOfPar() const
 {
     if (par <= 0)
         return std::nullopt;
-    return static_cast<int>((score * 100LL + par / 2) / par);
+    return PercentOf(score, par);
 }
 
 int Records::Streak(const QDate& today) const

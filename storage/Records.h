@@ -80,6 +80,10 @@ struct Change {
     std::optional<Game> finished;
     // A finished game that was the day's deal, played on its day.
     std::optional<QDate> daily;
+    // The par of a game finished before its par was found: that game (found
+    // by its time, deal and score among the best, and without a par) gets
+    // it, and the mode's share of the par counts it.
+    std::optional<Game> parFound;
 };
 
 // Adds change to records: counts, sums and bests, the finished game placed

@@ -3,6 +3,7 @@
 // of them gets as far as needing a window.
 
 #include "ParSearch.h"
+#include "Replay.h"
 #include "PrivateHome.h"
 
 #include <QProcess>

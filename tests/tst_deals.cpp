@@ -4,6 +4,7 @@
 #include "Deal.h"
 #include "GameCore.h"
 #include "ParSearch.h"
+#include "Replay.h"
 #include "RecordingPorts.h"
 
 #include <QtTest>
@@ -81,6 +82,7 @@ private slots:
     void dealNumbersAsTyped();
     void theParIsScoredByTheRulesThemselves_data();
     void theParIsScoredByTheRulesThemselves();
+    void aSearchFromTheMiddleOfAGameGoesOnFromThere_data();
     void aSearchFromTheMiddleOfAGameGoesOnFromThere();
     void aStoppedSearchSaysSo();
     void pressesTheRulesRefuseScoreNothing();
@@ -187,18 +189,45 @@ void DealsTest::theParIsScoredByTheRulesThemselves()
     QVERIFY2(par.score > greedy * 3 / 2, qPrintable(QString("par %1, greedy %2").arg(par.score).arg(greedy)));
 }
 
-// From a position part-way through a game, the search goes on from there:
-// what it returns are the remaining presses, legal after those made.
+void DealsTest::aSearchFromTheMiddleOfAGameGoesOnFromThere_data()
+{
+    QTest::addColumn<DealNumber>("deal");
+    QTest::addColumn<int>("colours");
+    QTest::addColumn<QString>("way"); // how the game got there: "par" or "greedy"
+    QTest::addColumn<int>("made");    // presses made
+    QTest::newRow("77: 40 presses along the par") << DealNumber(77) << 6 << "par" << 40;
+    QTest::newRow("77: 1 greedy press") << DealNumber(77) << 6 << "greedy" << 1;
+    QTest::newRow("77: 37 greedy presses") << DealNumber(77) << 6 << "greedy" << 37;
+    QTest::newRow("5, 7 colours: 63 greedy presses") << DealNumber(5) << 7 << "greedy" << 63;
+    QTest::newRow("9999999999: 99 greedy presses") << DealNumber(9999999999ULL) << 6 << "greedy" << 99;
+    QTest::newRow("20261214, 7 colours: 12 along the par") << DealNumber(20261214) << 7 << "par" << 12;
+}
+
+// From a position part-way through a game, on the par's path or off it, the
+// search goes on from there: what it returns are the remaining presses,
+// and the rules themselves, played from the deal, score them as it says.
 void DealsTest::aSearchFromTheMiddleOfAGameGoesOnFromThere()
 {
-    const DealNumber deal = 77;
-    const SearchResult par = FindPar(deal, 6);
-    Position middle{BoardOfDeal(deal, 6), 6, std::vector<Cell>(par.path.begin(), par.path.begin() + 40)};
+    QFETCH(DealNumber, deal);
+    QFETCH(int, colours);
+    QFETCH(QString, way);
+    QFETCH(int, made);
+    const DealtBoard board = BoardOfDeal(deal, colours);
+    const std::vector<Cell> before = way == "par" ? FindPar(deal, colours).path : GreedyPresses(board);
+    Position middle{board, colours, std::vector<Cell>(before.begin(), before.begin() + made)};
     const SearchResult rest = SearchBest(middle, HintEffort);
-    QCOMPARE(int(rest.path.size()), 60);
-    std::vector<Cell> whole = middle.cleared;
-    whole.insert(whole.end(), rest.path.begin(), rest.path.end());
-    QCOMPARE(ScoreOfPresses(middle.board, whole), rest.score);
+    QCOMPARE(int(rest.path.size()), rules::BlocksPerGame - made);
+
+    Rig rig(deal, colours);
+    rig.core.StartDeal(deal);
+    for (const Cell& cell : middle.cleared)
+        QVERIFY(rig.core.PressBlock(cell.column, cell.row).Cleared());
+    for (const Cell& cell : rest.path)
+        QVERIFY2(rig.core.PressBlock(cell.column, cell.row).Cleared(),
+                 qPrintable(QString("(%1, %2) refused").arg(cell.column).arg(cell.row)));
+    QVERIFY(!rig.core.IsPlaying());
+    QCOMPARE(rig.core.GetScore(), rest.score);
+    QCOMPARE(ScoreByTheRules({board, colours, rig.core.GetPresses()}), std::optional(rest.score));
 }
 
 void DealsTest::aStoppedSearchSaysSo()

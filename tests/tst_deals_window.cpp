@@ -2,10 +2,12 @@
 // through the real window and the records it writes.
 
 #include "ParSearch.h"
+#include "Replay.h"
 #include "Records.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QtTest>
 
@@ -41,9 +43,15 @@ class DealsWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { MessageBox::ClearShown(); }
+    // Each test starts from no records.
+    void init()
+    {
+        MessageBox::ClearShown();
+        QFile::remove(records::RecordsFilePath());
+    }
     void aDealByNumberShowsItsNumberAndEndsWithItsPar();
     void aNumberThatIsNoDealIsRefused();
+    void aGameQuickerThanItsParGetsItAfterTheEnd();
     void aHintMarksThePathsNextBlockAndTheGameIsAssisted();
     void theDaysDealCountsForTheStreakOnItsDayOnly();
 };
@@ -82,6 +90,37 @@ void DealsWindowTest::aDealByNumberShowsItsNumberAndEndsWithItsPar()
     QCOMPARE(kept.PercentOfPar(), std::optional<int>(100));
     QVERIFY(!kept.assisted);
     QVERIFY(records.days.empty());
+}
+
+// A whole game played without the window's thread taking a breath (a
+// script): the end does not wait for the par, and the par, once the window
+// takes it in, is shown, said and kept with that game.
+void DealsWindowTest::aGameQuickerThanItsParGetsItAfterTheEnd()
+{
+    WindowRig rig;
+    rig.window->PlayDeal(4242, 6);
+    // Down column 1, up column 2, and so on: every press clears.
+    for (int column = 1; column <= 10; ++column)
+        for (int i = 0; i < 10; ++i)
+            rig.window->PressCellLikeAClick(column, column % 2 ? i + 1 : 10 - i);
+    QVERIFY(!rig.window->core().IsPlaying());
+    QVERIFY(!rig.window->Par());
+    QVERIFY(!rig.window->DealText().contains(QStringLiteral("ベスト発見")));
+    const int score = rig.window->core().GetScore();
+    const int par = FindPar(4242, 6).score;
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->Par().has_value(), 60000);
+    QCOMPARE(*rig.window->Par(), par);
+    const QString percent = QString::number(PercentOf(score, par));
+    QVERIFY2(rig.window->DealText().contains(QStringLiteral("ベスト発見%1（%2%）").arg(par).arg(percent)),
+             qPrintable(rig.window->DealText()));
+    QVERIFY2(rig.window->Spoken().contains(QStringLiteral("その%1パーセント").arg(percent)),
+             qPrintable(rig.window->Spoken()));
+    const records::Records records = OnDisk(*rig.window);
+    QCOMPARE(records.Mode(6).finished, 1);
+    QCOMPARE(int(records.Mode(6).best.size()), 1);
+    QCOMPARE(records.Mode(6).best.front().par, par);
+    QCOMPARE(records.Mode(6).withPar, 1);
+    QCOMPARE(records.Mode(6).percentSum, PercentOf(score, par));
 }
 
 void DealsWindowTest::aNumberThatIsNoDealIsRefused()

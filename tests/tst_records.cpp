@@ -76,6 +76,7 @@ private slots:
     void dailyStreak_data();
     void dailyStreak();
     void anAssistedGameCountsButNotAmongTheBest();
+    void aParFoundAfterTheEndJoinsItsGame();
     void aBadFileIsKeptAsideNeverLost_data();
     void aBadFileIsKeptAsideNeverLost();
     void aNewerFileIsLeftAlone();
@@ -214,6 +215,52 @@ void RecordsTest::anAssistedGameCountsButNotAmongTheBest()
     QCOMPARE(mode.best.front().score, 9000);
     QCOMPARE(mode.withPar, 2);
     QCOMPARE(mode.percentSum, 120 + 90);
+}
+
+// A game recorded before its par was found gets the par once it comes:
+// that game only (not an earlier one of the same score), counted once in
+// the share of the par, and kept through the file.
+void RecordsTest::aParFoundAfterTheEndJoinsItsGame()
+{
+    Records records;
+    Change earlier = Finished(6, 9000, 20, 1);
+    earlier.finished->deal = 5;
+    Change late = Finished(6, 9000, 20, 2);
+    late.finished->deal = 5;
+    Apply(records, earlier);
+    Apply(records, late);
+    QCOMPARE(records.Mode(6).withPar, 0);
+
+    Change found;
+    found.colorCount = 6;
+    found.parFound = *late.finished;
+    found.parFound->par = 10000;
+    Apply(records, found);
+    const ModeRecords& mode = records.Mode(6);
+    QCOMPARE(mode.finished, 2);
+    QCOMPARE(mode.withPar, 1);
+    QCOMPARE(mode.percentSum, 90);
+    QCOMPARE(int(mode.best.size()), 2);
+    QCOMPARE(mode.best[0].par, 0);     // minute 1: not the game that was found
+    QCOMPARE(mode.best[1].par, 10000); // minute 2
+    Records read;
+    QCOMPARE(Parse(Format(records), &read), ReadResult::Read);
+    QCOMPARE(read, records);
+
+    // A par found for a game that is no longer among the kept ones still
+    // counts in the share of the par.
+    Records full;
+    for (int i = 0; i < KeptGames; ++i)
+        Apply(full, Finished(7, 20000 + i, 20, 10 + i));
+    Change low = Finished(7, 100, 2, 1);
+    Apply(full, low);
+    Change lowFound;
+    lowFound.colorCount = 7;
+    lowFound.parFound = *low.finished;
+    lowFound.parFound->par = 1000;
+    Apply(full, lowFound);
+    QCOMPARE(full.Mode(7).withPar, 1);
+    QCOMPARE(full.Mode(7).percentSum, 10);
 }
 
 void RecordsTest::parse_data()

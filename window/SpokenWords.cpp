@@ -1,7 +1,6 @@
 #include "SpokenWords.h"
 
 #include "BoardAccessible.h"
-#include "BoardView.h"
 #include "GameCore.h"
 #include "WindowTexts.h"
 
@@ -60,49 +59,44 @@ void SpokenWords::Speak(const QString& text)
 #endif
 }
 
-void SpokenWords::NotePress(int column, int row, bool byPointer)
+void SpokenWords::NotePress(bool byPointer)
 {
     pressByPointer_ = byPointer;
-    pressColumn_ = column;
-    pressRow_ = row;
-    clearedBeforePress_ = core_.GetClearedCount();
-    pressColour_ = BoardView::OnBoard(column, row) ? core_.GetCell(column, row) : rules::EmptyCell;
-    pendingCaption_ = 0;
     pressSpoken_ = false;
 }
 
-void SpokenWords::SpeakPress()
+void SpokenWords::SpeakPress(const PressOutcome& outcome)
 {
-    if (pressSpoken_ || pressColumn_ == 0)
+    if (pressSpoken_)
         return;
     pressSpoken_ = true;
-    const int cleared = core_.GetClearedCount();
-    if (cleared == clearedBeforePress_) {
+    const Cell& at = outcome.cell;
+    if (outcome.kind == PressOutcome::Kind::Refused) {
         // Only a block that could not be cleared is worth a word; a press
         // on white or off the board says nothing.
-        if (core_.IsPlaying() && pressColour_ != rules::EmptyCell)
-            Speak(wtexts::SpokenRefused.arg(pressColumn_).arg(pressRow_));
+        Speak(wtexts::SpokenRefused.arg(at.column).arg(at.row));
         return;
     }
+    if (!outcome.Cleared())
+        return;
     QString text;
-    if (pendingCaption_ > 0)
-        text = wtexts::SpokenCaption.arg(pendingCaption_) + QStringLiteral("。");
+    if (outcome.endedChain > 0)
+        text = wtexts::SpokenCaption.arg(outcome.endedChain) + QStringLiteral("。");
     // The cursor has just said the block's colour and place; a mouse press
     // has not. The chain's colour is the block's: said when it changes.
-    const int length = core_.GetChainLength();
     if (pressByPointer_)
-        text += wtexts::SpokenClear.arg(ColourName(pressColour_))
-                    .arg(pressColumn_)
-                    .arg(pressRow_)
-                    .arg(length)
-                    .arg(core_.GetScore());
-    else if (length > 1)
-        text += wtexts::SpokenChainGoesOn.arg(length).arg(core_.GetScore());
+        text += wtexts::SpokenClear.arg(ColourName(outcome.colour))
+                    .arg(at.column)
+                    .arg(at.row)
+                    .arg(outcome.chainLength)
+                    .arg(outcome.score);
+    else if (outcome.chainLength > 1)
+        text += wtexts::SpokenChainGoesOn.arg(outcome.chainLength).arg(outcome.score);
     else
-        text += wtexts::SpokenChainStarts.arg(ColourName(pressColour_)).arg(length).arg(core_.GetScore());
-    if (cleared == rules::BlocksPerGame) {
-        text += QStringLiteral("。") + wtexts::SpokenEnd.arg(core_.GetScore());
-        if (core_.GetScore() > core_.GetHiScore())
+        text += wtexts::SpokenChainStarts.arg(ColourName(outcome.colour)).arg(outcome.chainLength).arg(outcome.score);
+    if (outcome.finished) {
+        text += QStringLiteral("。") + wtexts::SpokenEnd.arg(outcome.score);
+        if (outcome.newHiScore)
             text += wtexts::SpokenNewHiScore;
         if (!endWords_.isEmpty())
             text += QStringLiteral("。") + std::exchange(endWords_, QString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PressOutcome.h"
+
 #include <QString>
 
 #include <array>
@@ -21,19 +23,18 @@ class GameCore;
 class SpokenWords {
 public:
     // area: the widget the notification object lives in; core: the rules,
-    // read for what a press did.
+    // read for the status.
     SpokenWords(QWidget* area, const GameCore& core);
 
     void Speak(const QString& text);
-    // A press about to be made on a cell ((0, 0) off the board), and, once
-    // made, what it did: said once, before any box the press opens.
-    // byPointer: a mouse press, where nothing has said the block yet.
-    void NotePress(int column, int row, bool byPointer);
-    void SpeakPress();
+    // A press about to be made, and, once made, what it did as the rules
+    // tell it: said once, before any box the press opens (the box's
+    // owner says it first). byPointer: a mouse press, where nothing has
+    // said the block yet.
+    void NotePress(bool byPointer);
+    void SpeakPress(const PressOutcome& outcome);
     // Said after the end of the game (the par), once.
     void SetEndWords(const QString& words) { endWords_ = words; }
-    // A chain ended with the press being made: said with it.
-    void NoteCaption(int length) { pendingCaption_ = length; }
     // Score, high score, chain and blocks left, in words.
     QString StatusText() const;
 
@@ -45,7 +46,6 @@ private:
     int nextAnnouncer_ = 0;
     const GameCore& core_;
     QString spoken_;
-    int pressColumn_ = 0, pressRow_ = 0, pressColour_ = -1, clearedBeforePress_ = 0, pendingCaption_ = 0;
     bool pressSpoken_ = true;
     bool pressByPointer_ = false;
     QString endWords_;

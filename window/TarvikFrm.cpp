@@ -39,10 +39,11 @@ constexpr auto HiScoreSaveWait = settings::PlayLockWait + std::chrono::seconds(2
 
 TarvikFrm::TarvikFrm(MusicPlayer& music, WindowHook* hook, std::unique_ptr<RandomSource> random, QWidget* parent)
     : QMainWindow(parent),
-      music_(music), hook_(hook), core_(*this, music, *this, std::move(random))
+      music_(music), hook_(hook), core_(*this, music, *this, std::move(random)), deals_(clock_, relay_.Poster())
 {
     setObjectName(QStringLiteral("TarvikFrm"));
     FixedSizeMessageBoxes::Install();
+    deals_.OnParAfterEnd([this] { ParAfterEnd(); });
     BuildElements();
     BuildMenus();
     FitToScreen();
@@ -71,7 +72,6 @@ TarvikFrm::~TarvikFrm()
     // its settings and its music.
     if (!shutdownDone_)
         Form_QueryUnload();
-    StopParSearch();
 }
 
 void TarvikFrm::BuildElements()
@@ -287,8 +287,7 @@ int TarvikFrm::ShowBox(const QString& prompt, const QString& title, int style)
 
 // A stored value that changed is saved at once, not only at the close: a
 // high score must survive the display or the machine going away. Called
-// after every command that can change one; the save runs off the window's
-// thread.
+// as each is shown changed; the save runs off the window's thread.
 void TarvikFrm::StoreChangedFields()
 {
     const StoredFields fields = core_.GetStoredFields();
@@ -303,12 +302,12 @@ void TarvikFrm::StoreChangedFields()
 // The rules congratulate before they take the new high score: it is saved
 // first, and on disk before the box opens, so that nothing that ends the
 // program while the box is up can lose it.
-void TarvikFrm::StorePendingBest()
+void TarvikFrm::StorePendingBest(int hiScore)
 {
-    if (shutdownDone_ || core_.GetScore() <= core_.GetHiScore())
+    if (shutdownDone_)
         return;
     StoredFields fields = core_.GetStoredFields();
-    fields.hiScore = core_.GetScore();
+    fields.hiScore = hiScore;
     saves_.Submit({fields, CurrentView()});
     FlushSaves(HiScoreSaveWait);
     storedFields_ = fields;

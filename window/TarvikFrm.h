@@ -2,11 +2,11 @@
 
 #include "BoardView.h"
 #include "ChainCaption.h"
+#include "DealSession.h"
 #include "GameCore.h"
 #include "GameLife.h"
 #include "GameRecorder.h"
 #include "GameView.h"
-#include "ParSearch.h"
 #include "RoomToGrow.h"
 #include "MusicPlayer.h"
 #include "SpokenWords.h"
@@ -16,15 +16,10 @@
 
 #include <QMainWindow>
 
-#include <QDate>
-
 #include <array>
-#include <atomic>
 #include <chrono>
-#include <future>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class QAction;
@@ -153,8 +148,9 @@ public:
     void Hint_Click();
     // Copies the last finished game's line to the clipboard.
     void Share_Click();
-    // The par of the deal in play once found.
-    std::optional<int> Par() const;
+    // The deal in play: its number or day, its par once found, the hints.
+    const DealSession& Deals() const { return deals_; }
+    std::optional<int> Par() const { return deals_.Par(); }
     // What the label beside the menus shows, and the share line.
     QString DealText() const;
     QString ShareLine() const;
@@ -173,7 +169,7 @@ private:
     void Form_QueryUnload();
     int ShowBox(const QString& prompt, const QString& title, int style);
     void StoreChangedFields();
-    void StorePendingBest();
+    void StorePendingBest(int hiScore);
     void ChangeColorCount(int colorCount);
     void PressBoardCell(QPoint cell);
     void NameBox(TwipsLabel* box, const QString& caption);
@@ -186,6 +182,7 @@ private:
     MusicPlayer& music_;
     WindowHook* hook_;
     records::GameRecorder recorder_; // before the rules, which report to it
+    ThreadRelay relay_{this};
     GameCore core_;
 
     BrickWallArea* drawingArea_ = nullptr;
@@ -225,23 +222,14 @@ private:
     bool shutdownDone_ = false;
     // The records are being read for the records box: commands wait for it.
     bool recordsReading_ = false;
-    ThreadRelay relay_{this};
 
-    // The deal in play: its par, worked out on a thread of its own from the
-    // deal on, stopped when the game ends early.
-    void FindParInBackground();
-    void ParFound(unsigned long long game, const SearchResult& found);
+    // The deal in play, beside the rules; its par's search hands its
+    // result over through the relay.
+    SystemClock clock_;
+    DealSession deals_;
+    void ParAfterEnd();
     void ShowDealLabel();
     QString EndWords() const;
-    unsigned long long gameSerial_ = 0;
-    std::shared_ptr<std::atomic<bool>> parStop_;
-    std::shared_future<SearchResult> parSearch_;
-    std::thread parThread_;
-    void StopParSearch();
-    std::optional<SearchResult> par_;
-    DealtBoard dealt_{};
-    std::optional<QDate> pendingDaily_, daily_; // the day's deal, dealt on its day
-    std::optional<GameSummary> finished_;        // the game just finished
     QLabel* dealLabel_ = nullptr;
 };
 

@@ -29,11 +29,8 @@ void TarvikFrm::PressBoardCell(QPoint cell)
 {
     if (CommandsHeld())
         return;
-    spoken_->NotePress(cell.x(), cell.y(), board_->PressByPointer());
-    if (cell.x() > 0 && cell.y() > 0)
-        core_.PressBlock(cell.x(), cell.y());
-    spoken_->SpeakPress();
-    StoreChangedFields(); // the hundredth block may have set a high score
+    spoken_->NotePress(board_->PressByPointer());
+    spoken_->SpeakPress(core_.PressBlock(cell.x(), cell.y()));
 }
 
 bool TarvikFrm::GamePic_KeyDown(int key)
@@ -69,6 +66,7 @@ void TarvikFrm::ShowHiScore(int hiScore)
 {
     HiScoreLbl->ShowText(wtexts::PadScore(hiScore));
     NameBox(HiScoreLbl, wtexts::HiScoreCaption);
+    StoreChangedFields();
 }
 void TarvikFrm::ShowChainLength(int length)
 {
@@ -78,11 +76,7 @@ void TarvikFrm::ShowChainLength(int length)
 
 // The chain caption falls over the board; it is said with the press that
 // ended the chain.
-void TarvikFrm::AnnounceChain(int length, int colour)
-{
-    spoken_->NoteCaption(length);
-    caption_->Announce(length, colour);
-}
+void TarvikFrm::AnnounceChain(int length, int colour) { caption_->Announce(length, colour); }
 void TarvikFrm::MessageTimer_Timer() { caption_->Fall(); }
 
 void TarvikFrm::Relayout()

@@ -1,4 +1,5 @@
-// Deals by number, the day's deal, the par, the hint and the shared line.
+// Deals by number, the day's deal, the par, the hint and the shared line:
+// the deal session keeps them, the window shows them.
 
 #include "TarvikFrm.h"
 
@@ -6,24 +7,17 @@
 #include "WindowTexts.h"
 
 #include <QClipboard>
+#include <QDate>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
 
-#include <future>
-#include <thread>
-
 namespace pelmora {
 
 namespace {
 
-// How long the end of a game waits for a par still being searched for:
-// longer than the search takes here at its worst, short enough not to be
-// felt where it does not come in time.
-constexpr auto ParWaitAtEnd = std::chrono::milliseconds(300);
-
-int PercentOf(int score, int par) { return par > 0 ? static_cast<int>((score * 100LL + par / 2) / par) : 0; }
+QString IsoText(const Day& day) { return QString::fromStdString(IsoDate(day)); }
 
 } // namespace
 
@@ -42,7 +36,6 @@ void TarvikFrm::PlayDeal(DealNumber deal, int colours)
     if (CommandsHeld())
         return;
     core_.StartDeal(deal, colours);
-    StoreChangedFields();
 }
 
 void TarvikFrm::DealByNumber_Click()
@@ -64,58 +57,17 @@ void TarvikFrm::TodaysDeal_Click()
 {
     if (CommandsHeld())
         return;
-    const QDate today = QDate::currentDate();
-    pendingDaily_ = today;
-    PlayDeal(DailyDealNumber(today.year(), today.month(), today.day()), DailyColours);
-    pendingDaily_.reset();
+    PlayDeal(deals_.ChooseToday(), DailyColours);
+    deals_.ForgetChoice(); // kept in play instead: the choice goes
 }
 
 void TarvikFrm::Hint_Click()
 {
     if (CommandsHeld() || !core_.IsPlaying())
         return;
-    // The found path, where the game has followed it so far; from anywhere
-    // else a short search of its own.
-    std::vector<Cell> played;
-    for (int column = 1; column <= rules::BoardSize; ++column)
-        for (int row = 1; row <= rules::BoardSize; ++row)
-            if (core_.GetCell(column, row) == rules::EmptyCell)
-                played.push_back({column, row});
-    std::optional<Cell> next;
-    const int cleared = core_.GetClearedCount();
-    if (par_ && int(par_->path.size()) > cleared) {
-        std::vector<Cell> prefix(par_->path.begin(), par_->path.begin() + cleared);
-        std::sort(prefix.begin(), prefix.end(), [](Cell a, Cell b) {
-            return a.column != b.column ? a.column < b.column : a.row < b.row;
-        });
-        const bool sameCells = prefix == played;
-        const Cell& last = cleared > 0 ? par_->path[std::size_t(cleared - 1)] : Cell{};
-        const bool sameChain = cleared == 0
-            || core_.GetChainColor() == dealt_[std::size_t(last.column - 1)][std::size_t(last.row - 1)];
-        if (sameCells && sameChain)
-            next = par_->path[std::size_t(cleared)];
-    }
-    if (!next) {
-        Position from;
-        from.board = dealt_;
-        from.colours = core_.GetColorCount();
-        // The order matters only for the chain in progress: the cells of
-        // the chain's colour come last, as many as its length, after one
-        // of another colour (earlier cells of its colour go first).
-        std::vector<Cell> others, chain;
-        for (const Cell& cell : played)
-            (from.board[std::size_t(cell.column - 1)][std::size_t(cell.row - 1)] == core_.GetChainColor() ? chain
-                                                                                                      : others)
-                .push_back(cell);
-        const auto inChain = std::ptrdiff_t(std::min<std::size_t>(chain.size(), std::size_t(core_.GetChainLength())));
-        from.cleared.assign(chain.begin(), chain.end() - inChain);
-        from.cleared.insert(from.cleared.end(), others.begin(), others.end());
-        from.cleared.insert(from.cleared.end(), chain.end() - inChain, chain.end());
-        const SearchResult found = SearchBest(from, HintEffort);
-        if (found.path.empty())
-            return;
-        next = found.path.front();
-    }
+    const std::optional<Cell> next = deals_.Hint(core_.GetPosition());
+    if (!next)
+        return;
     core_.MarkAssisted();
     board_->MoveCursorTo(next->column, next->row);
     spoken_->Speak(wtexts::SpokenHint.arg(wtexts::ColourName(core_.GetCell(next->column, next->row), QString()))
@@ -132,20 +84,15 @@ void TarvikFrm::Share_Click()
         QGuiApplication::clipboard()->setText(line);
 }
 
-std::optional<int> TarvikFrm::Par() const
-{
-    return par_ ? std::optional(par_->score) : std::nullopt;
-}
-
 QString TarvikFrm::ShareLine() const
 {
-    if (!finished_ || !par_)
+    const std::optional<int> percent = deals_.PercentOfPar();
+    if (!percent)
         return {};
-    const QLocale english(QLocale::English);
-    const QString deal = daily_ ? wtexts::ShareDaily.arg(daily_->toString(Qt::ISODate))
-                                : wtexts::ShareNumbered.arg(finished_->deal).arg(finished_->colorCount);
-    return wtexts::ShareLine.arg(deal, english.toString(finished_->score))
-        .arg(PercentOf(finished_->score, par_->score));
+    const GameSummary& game = *deals_.FinishedGame();
+    const QString deal = deals_.Daily() ? wtexts::ShareDaily.arg(IsoText(*deals_.Daily()))
+                                        : wtexts::ShareNumbered.arg(game.deal).arg(game.colorCount);
+    return wtexts::ShareLine.arg(deal, QLocale(QLocale::English).toString(game.score)).arg(*percent);
 }
 
 QString TarvikFrm::DealText() const { return dealLabel_ ? dealLabel_->text() : QString(); }
@@ -159,11 +106,11 @@ void TarvikFrm::ShowDealLabel()
         dealLabel_->setContentsMargins(8, 0, 8, 0);
         menuBar()->setCornerWidget(dealLabel_, Qt::TopRightCorner);
     }
-    QString text = daily_ ? wtexts::DailyLabel.arg(daily_->toString(Qt::ISODate)).arg(core_.GetColorCount())
-                          : wtexts::DealLabel.arg(core_.GetDealNumber()).arg(core_.GetColorCount());
-    if (finished_ && par_) {
-        text += wtexts::ParLabel.arg(finished_->score).arg(par_->score).arg(PercentOf(finished_->score, par_->score));
-        if (finished_->score > par_->score)
+    QString text = deals_.Daily() ? wtexts::DailyLabel.arg(IsoText(*deals_.Daily())).arg(deals_.Colours())
+                                  : wtexts::DealLabel.arg(deals_.Number()).arg(deals_.Colours());
+    if (const std::optional<int> percent = deals_.PercentOfPar()) {
+        text += wtexts::ParLabel.arg(deals_.FinishedGame()->score).arg(*deals_.Par()).arg(*percent);
+        if (deals_.ParBeaten())
             text += wtexts::ParBeatenLabel;
     }
     dealLabel_->setText(text);
@@ -172,87 +119,55 @@ void TarvikFrm::ShowDealLabel()
 
 QString TarvikFrm::EndWords() const
 {
-    if (!finished_ || !par_)
+    const std::optional<int> percent = deals_.PercentOfPar();
+    if (!percent)
         return {};
-    QString words = wtexts::SpokenPar.arg(par_->score).arg(PercentOf(finished_->score, par_->score));
-    if (finished_->score > par_->score)
+    QString words = wtexts::SpokenPar.arg(*deals_.Par()).arg(*percent);
+    if (deals_.ParBeaten())
         words += wtexts::SpokenParBeaten;
     return words;
 }
 
-void TarvikFrm::StopParSearch()
+// The par came after the game's end: the game's record gets it, and the
+// end is shown and said with it.
+void TarvikFrm::ParAfterEnd()
 {
-    // The search looks at its stop between two presses' worth of work:
-    // well under a millisecond, so the wait is short.
-    if (parStop_)
-        *parStop_ = true;
-    if (parThread_.joinable())
-        parThread_.join();
-}
-
-void TarvikFrm::FindParInBackground()
-{
-    StopParSearch();
-    parStop_ = std::make_shared<std::atomic<bool>>(false);
-    auto promise = std::make_shared<std::promise<SearchResult>>();
-    parSearch_ = promise->get_future().share();
-    const Position start{dealt_, core_.GetColorCount(), {}};
-    parThread_ = std::thread([start, stop = parStop_, game = gameSerial_, post = relay_.Poster(), promise, this] {
-        SearchResult found = SearchBest(start, ParEffort, stop.get());
-        promise->set_value(found);
-        if (!found.stopped)
-            post([this, game, found = std::move(found)] { ParFound(game, found); });
-    });
-}
-
-void TarvikFrm::ParFound(unsigned long long game, const SearchResult& found)
-{
-    if (game != gameSerial_ || par_)
-        return;
-    par_ = found;
-    if (finished_) { // the game ended before the par was found
-        ShowDealLabel();
-        spoken_->Speak(EndWords());
-    }
+    recorder_.ParOfLastFinished(*deals_.Par());
+    ShowDealLabel();
+    spoken_->Speak(EndWords());
 }
 
 // The rules' word on a game's life: kept in the records, and a deal said.
 void TarvikFrm::GameDealt(int colorCount, DealNumber deal)
 {
-    ++gameSerial_;
-    par_.reset();
-    finished_.reset();
-    daily_ = pendingDaily_;
-    // The board as dealt, for the searches: the deal's own, as the rules drew it.
-    for (int column = 1; column <= rules::BoardSize; ++column)
-        for (int row = 1; row <= rules::BoardSize; ++row)
-            dealt_[std::size_t(column - 1)][std::size_t(row - 1)] = static_cast<std::int8_t>(core_.GetCell(column, row));
+    deals_.Dealt(core_.GetPosition(), deal);
     recorder_.GameDealt(colorCount, deal);
     ShowDealLabel();
-    spoken_->Speak(daily_ ? wtexts::SpokenDaily.arg(daily_->toString(QStringLiteral("M月d日"))).arg(colorCount)
-                          : wtexts::SpokenDeal.arg(colorCount).arg(deal));
-    FindParInBackground();
+    const std::optional<Day>& daily = deals_.Daily();
+    spoken_->Speak(daily ? wtexts::SpokenDaily.arg(QDate(daily->year, daily->month, daily->day).toString(QStringLiteral("M月d日")))
+                               .arg(colorCount)
+                         : wtexts::SpokenDeal.arg(colorCount).arg(deal));
 }
 
+// Recorded at once, with the par when it is known by now; a par that comes
+// later is added to the record then (ParAfterEnd).
 void TarvikFrm::GameFinished(const GameSummary& game)
 {
-    // The par belongs in the record. A game quicker than the search (a
-    // script, a slow machine) waits for it a moment, no longer: the game is
-    // recorded now, whatever happens next, with the par when it is known.
-    if (!par_ && parSearch_.valid() && parSearch_.wait_for(ParWaitAtEnd) == std::future_status::ready
-        && !parSearch_.get().stopped)
-        par_ = parSearch_.get();
-    finished_ = game;
-    const bool dailyOnItsDay = daily_ && *daily_ == QDate::currentDate();
-    recorder_.GameFinishedWithPar(game, par_ ? par_->score : 0, dailyOnItsDay ? daily_ : std::nullopt);
+    deals_.Finished(game);
+    std::optional<QDate> daily;
+    if (deals_.FinishedOnItsDay())
+        daily = QDate(deals_.Daily()->year, deals_.Daily()->month, deals_.Daily()->day);
+    recorder_.GameFinishedWithPar(game, deals_.Par().value_or(0), daily);
     ShowDealLabel();
     spoken_->SetEndWords(EndWords());
+    spoken_->SpeakPress(core_.LastPress()); // the last block and the end, before any box
+    if (game.newHiScore)
+        StorePendingBest(game.score);
 }
 
 void TarvikFrm::GameAbandoned(const GameSummary& game)
 {
-    if (parStop_)
-        *parStop_ = true; // joined at the next deal or the end
+    deals_.Abandoned();
     recorder_.GameAbandoned(game);
 }
 

@@ -165,20 +165,21 @@ bool TarvikFrm::AskYesNo(const std::string& prompt)
 
 void TarvikFrm::ShowInfo(const std::string& prompt)
 {
-    spoken_->SpeakPress(); // the last block and the end, before the box takes the focus
-    StorePendingBest();
     ShowBox(QString::fromStdString(prompt), wtexts::Caption, MessageBox::Information);
 }
 
+// The rules show each stored value as it changes: that is when it is saved.
 void TarvikFrm::ShowModeChecks(int colorCount)
 {
     Mode6->setChecked(colorCount == 6);
     Mode7->setChecked(colorCount != 6);
+    StoreChangedFields();
 }
 
 void TarvikFrm::ShowMusicCheck(bool on)
 {
     BGMMenu->setChecked(on);
+    StoreChangedFields();
     if (!on)
         music_.ReleaseUntilPlayed(); // its memory goes back while it is off
 }
@@ -186,19 +187,15 @@ void TarvikFrm::ShowMusicCheck(bool on)
 // Each command is ignored while a box is open; each saves what it changed.
 void TarvikFrm::GameStart_Click()
 {
-    if (CommandsHeld())
-        return;
-    core_.StartGame();
-    StoreChangedFields();
+    if (!CommandsHeld())
+        core_.StartGame();
 }
 void TarvikFrm::Mode6_Click() { ChangeColorCount(6); }
 void TarvikFrm::Mode7_Click() { ChangeColorCount(7); }
 void TarvikFrm::ChangeColorCount(int colorCount)
 {
-    if (CommandsHeld())
-        return;
-    core_.SetColorCount(colorCount);
-    StoreChangedFields();
+    if (!CommandsHeld())
+        core_.SetColorCount(colorCount);
 }
 void TarvikFrm::BGMMenu_Click()
 {
@@ -207,7 +204,6 @@ void TarvikFrm::BGMMenu_Click()
     if (!core_.GetBgmOn())
         music_.RetryOutputNow(); // the player's own request for sound
     core_.ToggleMusic();
-    StoreChangedFields();
 }
 void TarvikFrm::SymbolsMenu_Click()
 {

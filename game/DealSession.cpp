@@ -1,0 +1,125 @@
+#include "DealSession.h"
+
+#include <algorithm>
+
+namespace pelmora {
+
+namespace {
+
+// What decides where a game can go from a position: the cells cleared and
+// the chain in progress (the colour of the last press and how many presses
+// in a row had it).
+struct Future {
+    std::vector<Cell> cleared; // in column and row order
+    int chainColour = -1;
+    int chainLength = 0;
+    bool operator==(const Future&) const = default;
+};
+
+Future FutureOf(const DealtBoard& board, std::vector<Cell> presses)
+{
+    Future future;
+    const auto colourOf = [&](const Cell& c) { return board[std::size_t(c.column - 1)][std::size_t(c.row - 1)]; };
+    for (auto press = presses.rbegin(); press != presses.rend() && (future.chainLength == 0 || colourOf(*press) == future.chainColour);
+         ++press) {
+        future.chainColour = colourOf(*press);
+        ++future.chainLength;
+    }
+    std::sort(presses.begin(), presses.end(),
+              [](Cell a, Cell b) { return a.column != b.column ? a.column < b.column : a.row < b.row; });
+    future.cleared = std::move(presses);
+    return future;
+}
+
+} // namespace
+
+DealSession::DealSession(const Clock& clock, Post post) : clock_(clock), post_(std::move(post)) {}
+
+DealSession::~DealSession() { StopSearch(); }
+
+DealNumber DealSession::ChooseToday()
+{
+    const Day today = clock_.Today();
+    chosenDay_ = today;
+    return DailyDealNumber(today.year, today.month, today.day);
+}
+
+void DealSession::StopSearch()
+{
+    // The search looks at its stop between two presses' worth of work:
+    // well under a millisecond, so the wait is short.
+    if (stop_)
+        *stop_ = true;
+    if (search_.joinable())
+        search_.join();
+}
+
+void DealSession::Dealt(const Position& start, DealNumber number)
+{
+    StopSearch();
+    ++game_;
+    number_ = number;
+    colours_ = start.colours;
+    board_ = start.board;
+    daily_ = std::exchange(chosenDay_, std::nullopt);
+    finishedOn_.reset();
+    par_.reset();
+    finished_.reset();
+    hints_ = 0;
+    stop_ = std::make_shared<std::atomic<bool>>(false);
+    // The thread owns what it reads; its result goes to the owner's thread
+    // by value, where the session takes it if it is still there and still
+    // on that game.
+    search_ = std::thread([start = Position{start.board, start.colours, {}}, stop = stop_, game = game_,
+                           alive = std::weak_ptr<char>(alive_), post = post_, this] {
+        SearchResult found = SearchBest(start, ParEffort, stop.get());
+        if (found.stopped)
+            return;
+        post([alive, game, found = std::move(found), this]() mutable {
+            if (alive.lock())
+                ParArrived(game, std::move(found));
+        });
+    });
+}
+
+void DealSession::ParArrived(unsigned long long game, SearchResult found)
+{
+    if (game != game_ || par_)
+        return;
+    par_ = std::move(found);
+    if (finished_ && parAfterEnd_)
+        parAfterEnd_();
+}
+
+void DealSession::Finished(const GameSummary& game)
+{
+    finished_ = game;
+    finishedOn_ = clock_.Today();
+}
+
+std::optional<int> DealSession::PercentOfPar() const
+{
+    if (!finished_ || !par_)
+        return std::nullopt;
+    return PercentOf(finished_->score, par_->score);
+}
+
+std::optional<Cell> DealSession::Hint(const Position& now)
+{
+    std::optional<Cell> next;
+    const std::size_t played = now.cleared.size();
+    if (par_ && par_->path.size() > played
+        && FutureOf(board_, {par_->path.begin(), par_->path.begin() + std::ptrdiff_t(played)})
+            == FutureOf(board_, now.cleared))
+        next = par_->path[played];
+    if (!next) {
+        const SearchResult found = SearchBest(now, HintEffort);
+        if (found.path.empty())
+            return std::nullopt;
+        next = found.path.front();
+    }
+    ++hints_;
+    return next;
+}
+
+} // namespace pelmora

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Day.h"
+#include "GameLife.h"
+#include "ParSearch.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace pelmora {
+
+// Everything about the deal in play beyond the rules: its number or day,
+// its par (searched for on a thread of its own from the deal on, stopped
+// when the game ends early, one result), the hints taken and how the
+// finished game stands against the par. Its owner tells it the game's
+// life; a par that arrives after the game ended is still that game's,
+// and the owner is told so.
+class DealSession {
+public:
+    // Runs work later on the owner's thread; callable from any thread.
+    using Post = std::function<void(std::function<void()> work)>;
+
+    DealSession(const Clock& clock, Post post);
+    ~DealSession();
+    DealSession(const DealSession&) = delete;
+    DealSession& operator=(const DealSession&) = delete;
+
+    // Called on the owner's thread when the par is found after the game
+    // has finished (the record and the end's words want it then).
+    void OnParAfterEnd(std::function<void()> told) { parAfterEnd_ = std::move(told); }
+
+    // The day's deal: today's number, kept for the deal made next. A deal
+    // that does not come (the player kept the game in play) forgets it.
+    DealNumber ChooseToday();
+    void ForgetChoice() { chosenDay_.reset(); }
+
+    // The game's life, as the rules report it.
+    void Dealt(const Position& start, DealNumber number);
+    void Finished(const GameSummary& game);
+    void Abandoned() { StopSearch(); }
+
+    DealNumber Number() const { return number_; }
+    int Colours() const { return colours_; }
+    // The day whose deal is in play, when it is the day's deal.
+    const std::optional<Day>& Daily() const { return daily_; }
+    // The day's deal, finished on its day.
+    bool FinishedOnItsDay() const { return daily_ && finishedOn_ == *daily_; }
+    std::optional<int> Par() const { return par_ ? std::optional(par_->score) : std::nullopt; }
+    const std::optional<GameSummary>& FinishedGame() const { return finished_; }
+    // The finished game against the par, once both are known.
+    std::optional<int> PercentOfPar() const;
+    bool ParBeaten() const { return finished_ && par_ && finished_->score > par_->score; }
+    Day Today() const { return clock_.Today(); }
+
+    // The block the best found path clears next from the position: the par's
+    // own path while the game is where that path would have it, else a
+    // short search of its own. Nothing when nothing is left to clear.
+    std::optional<Cell> Hint(const Position& now);
+    int HintsTaken() const { return hints_; }
+
+private:
+    void StopSearch();
+    void ParArrived(unsigned long long game, SearchResult found);
+
+    const Clock& clock_;
+    Post post_;
+    std::function<void()> parAfterEnd_;
+    // The posted result checks it is still wanted: a session gone by the
+    // time the window's thread takes it drops it.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+
+    unsigned long long game_ = 0;
+    DealNumber number_ = 0;
+    int colours_ = 6;
+    DealtBoard board_{};
+    std::optional<Day> chosenDay_, daily_;
+    std::optional<Day> finishedOn_;
+    std::optional<SearchResult> par_;
+    std::optional<GameSummary> finished_;
+    int hints_ = 0;
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::thread search_;
+};
+
+} // namespace pelmora

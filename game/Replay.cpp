@@ -1,0 +1,81 @@
+#include "Replay.h"
+
+#include "GameCore.h"
+
+namespace pelmora {
+
+namespace {
+
+// Deals a given board: each block's value sits in the middle of its
+// colour's share of [0, 1), which ColourOf maps back to that colour.
+class BoardSource : public RandomSource {
+public:
+    BoardSource(const DealtBoard& board, int colours) : board_(board), colours_(colours) {}
+    DealNumber Begin(std::optional<DealNumber>) override
+    {
+        next_ = 0;
+        return 0;
+    }
+    double Next() override
+    {
+        const int column = next_ / rules::BoardSize, row = next_ % rules::BoardSize;
+        ++next_;
+        return (board_[std::size_t(column)][std::size_t(row)] + 0.5) / colours_;
+    }
+
+private:
+    const DealtBoard& board_;
+    int colours_;
+    int next_ = 0;
+};
+
+// Ports that show, play and keep nothing.
+struct Silent : GameView, MusicPlayer, GameLife {
+    void DrawTile(int, int, int) override {}
+    void BlankCell(int, int) override {}
+    void ShowChainColour(int) override {}
+    void ShowScore(int) override {}
+    void ShowHiScore(int) override {}
+    void ShowChainLength(int) override {}
+    void AnnounceChain(int, int) override {}
+    bool AskYesNo(const std::string&) override { return true; }
+    void ShowInfo(const std::string&) override {}
+    void ShowModeChecks(int) override {}
+    void ShowMusicCheck(bool) override {}
+    void Open(const std::string&) override {}
+    void Play() override {}
+    void StopAndRewind() override {}
+    void Stop() override {}
+    void Close() override {}
+    void GameDealt(int, DealNumber) override {}
+    void GameFinished(const GameSummary&) override {}
+    void GameAbandoned(const GameSummary&) override {}
+};
+
+} // namespace
+
+std::optional<int> ScoreByTheRules(const Position& position)
+{
+    // Any colour count the board's colours fit in deals the same board.
+    const int colours = IsValidColorCount(position.colours) ? position.colours : rules::MaxColours;
+    Silent silent;
+    GameCore core(silent, silent, silent, std::make_unique<BoardSource>(position.board, colours));
+    StoredFields stored;
+    stored.colorCount = colours;
+    stored.bgmOn = false;
+    core.RestoreStoredFields(stored);
+    core.StartGame();
+    if (core.GetDealtBoard() != position.board)
+        return std::nullopt; // a colour the count cannot hold
+    for (const Cell& cell : position.cleared)
+        if (!core.PressBlock(cell.column, cell.row).Cleared())
+            return std::nullopt;
+    return core.GetScore();
+}
+
+int ScoreOfPresses(const DealtBoard& board, const std::vector<Cell>& presses)
+{
+    return ScoreByTheRules({board, rules::MaxColours, presses}).value_or(-1);
+}
+
+} // namespace pelmora

@@ -1,0 +1,215 @@
+// The deal session beside the rules: the day's deal by a clock it is handed,
+// the par searched for off the owner's thread and handed over once, a par
+// that comes after the end, and the hint.
+
+#include "DealSession.h"
+#include "Replay.h"
+
+#include <QtTest>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+using namespace pelmora;
+
+namespace {
+
+class FixedClock : public Clock {
+public:
+    Day Today() const override { return today; }
+    Day today{2026, 12, 14};
+};
+
+// The owner's thread, by hand: posted work waits until the test runs it.
+class Inbox {
+public:
+    DealSession::Post Poster()
+    {
+        return [this](std::function<void()> work) {
+            std::lock_guard guard(lock_);
+            work_.push_back(std::move(work));
+            arrived_.notify_all();
+        };
+    }
+    // Waits (generously: a sanitizer build searches slowly) for work.
+    bool WaitFor(std::size_t count)
+    {
+        std::unique_lock guard(lock_);
+        return arrived_.wait_for(guard, std::chrono::seconds(120), [&] { return work_.size() >= count; });
+    }
+    void RunAll()
+    {
+        std::deque<std::function<void()>> now;
+        {
+            std::lock_guard guard(lock_);
+            now.swap(work_);
+        }
+        for (auto& work : now)
+            work();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable arrived_;
+    std::deque<std::function<void()>> work_;
+};
+
+Position StartOf(DealNumber deal, int colours) { return {BoardOfDeal(deal, colours), colours, {}}; }
+
+GameSummary FinishedWith(DealNumber deal, int score) { return {6, score, 3, 100, deal, false, false}; }
+
+} // namespace
+
+Q_DECLARE_METATYPE(Day)
+
+class DealSessionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theDaysDealIsTheClocksDay_data();
+    void theDaysDealIsTheClocksDay();
+    void theParFoundIsHandedOverOnce();
+    void aParAfterTheEndIsThatGamesPar();
+    void aParOfAnEarlierDealOrAGoneSessionIsDropped();
+    void theHintFollowsTheParThenSearchesFromWhereTheGameIs();
+};
+
+void DealSessionTest::theDaysDealIsTheClocksDay_data()
+{
+    QTest::addColumn<Day>("dealtOn");
+    QTest::addColumn<Day>("finishedOn");
+    QTest::addColumn<DealNumber>("number");
+    QTest::addColumn<bool>("onItsDay");
+    QTest::newRow("same day") << Day{2026, 12, 14} << Day{2026, 12, 14} << DealNumber(20261214) << true;
+    QTest::newRow("year's end") << Day{2026, 12, 31} << Day{2026, 12, 31} << DealNumber(20261231) << true;
+    QTest::newRow("leap day") << Day{2028, 2, 29} << Day{2028, 2, 29} << DealNumber(20280229) << true;
+    QTest::newRow("finished the next day") << Day{2026, 12, 31} << Day{2027, 1, 1} << DealNumber(20261231) << false;
+}
+
+void DealSessionTest::theDaysDealIsTheClocksDay()
+{
+    QFETCH(Day, dealtOn);
+    QFETCH(Day, finishedOn);
+    QFETCH(DealNumber, number);
+    QFETCH(bool, onItsDay);
+    FixedClock clock;
+    Inbox inbox;
+    DealSession session(clock, inbox.Poster());
+    clock.today = dealtOn;
+    QCOMPARE(session.ChooseToday(), number);
+    session.Dealt(StartOf(number, DailyColours), number);
+    QCOMPARE(session.Daily(), std::optional(dealtOn));
+    clock.today = finishedOn;
+    session.Finished(FinishedWith(number, 1000));
+    QCOMPARE(session.FinishedOnItsDay(), onItsDay);
+
+    // A choice the player took back (kept the game in play) is no day's
+    // deal later.
+    session.ChooseToday();
+    session.ForgetChoice();
+    session.Dealt(StartOf(7, 6), 7);
+    QVERIFY(!session.Daily());
+}
+
+void DealSessionTest::theParFoundIsHandedOverOnce()
+{
+    FixedClock clock;
+    Inbox inbox;
+    DealSession session(clock, inbox.Poster());
+    int told = 0;
+    session.OnParAfterEnd([&] { ++told; });
+    session.Dealt(StartOf(1234567890, 6), 1234567890);
+    QVERIFY(!session.Par());
+    QVERIFY(inbox.WaitFor(1));
+    QVERIFY(!session.Par()); // not before the owner's thread takes it
+    inbox.RunAll();
+    QCOMPARE(session.Par(), std::optional(FindPar(1234567890, 6).score));
+    // Found during the game: the end needs no word of it afterwards.
+    session.Finished(FinishedWith(1234567890, *session.Par() + 10));
+    QCOMPARE(told, 0);
+    QCOMPARE(session.PercentOfPar(), std::optional(PercentOf(*session.Par() + 10, *session.Par())));
+    QVERIFY(session.ParBeaten());
+}
+
+void DealSessionTest::aParAfterTheEndIsThatGamesPar()
+{
+    FixedClock clock;
+    Inbox inbox;
+    DealSession session(clock, inbox.Poster());
+    int told = 0;
+    std::optional<int> percentWhenTold;
+    session.OnParAfterEnd([&] {
+        ++told;
+        percentWhenTold = session.PercentOfPar();
+    });
+    session.Dealt(StartOf(77, 6), 77);
+    // The game ends before the owner's thread has taken the par: nothing
+    // waits for it.
+    session.Finished(FinishedWith(77, 500));
+    QVERIFY(!session.PercentOfPar());
+    QVERIFY(inbox.WaitFor(1));
+    inbox.RunAll();
+    QCOMPARE(told, 1);
+    const int par = FindPar(77, 6).score;
+    QCOMPARE(percentWhenTold, std::optional(PercentOf(500, par)));
+    QVERIFY(!session.ParBeaten());
+}
+
+void DealSessionTest::aParOfAnEarlierDealOrAGoneSessionIsDropped()
+{
+    FixedClock clock;
+    Inbox inbox;
+    {
+        DealSession session(clock, inbox.Poster());
+        session.Dealt(StartOf(3, 6), 3);
+        QVERIFY(inbox.WaitFor(1)); // deal 3's par, not yet taken
+        session.Dealt(StartOf(4, 7), 4);
+        QVERIFY(inbox.WaitFor(2));
+        inbox.RunAll();
+        QCOMPARE(session.Par(), std::optional(FindPar(4, 7).score));
+        QCOMPARE(session.Number(), DealNumber(4));
+        QCOMPARE(session.Colours(), 7);
+
+        session.Dealt(StartOf(5, 6), 5);
+        QVERIFY(inbox.WaitFor(1));
+    }
+    inbox.RunAll(); // the session has gone: its par goes nowhere
+}
+
+void DealSessionTest::theHintFollowsTheParThenSearchesFromWhereTheGameIs()
+{
+    FixedClock clock;
+    Inbox inbox;
+    DealSession session(clock, inbox.Poster());
+    const DealNumber deal = 77;
+    session.Dealt(StartOf(deal, 6), deal);
+    QVERIFY(inbox.WaitFor(1));
+    inbox.RunAll();
+    const SearchResult par = FindPar(deal, 6);
+
+    Position now = StartOf(deal, 6);
+    now.cleared.assign(par.path.begin(), par.path.begin() + 10);
+    QCOMPARE(session.Hint(now), std::optional(par.path[10]));
+
+    // Off the path: whatever it says is a block the rules clear from here.
+    now.cleared = {par.path[0]};
+    for (const Cell& c : {Cell{par.path[0].column % 10 + 1, par.path[0].row}, Cell{par.path[0].column, par.path[0].row % 10 + 1}})
+        if (now.cleared.size() == 1 && ScoreByTheRules({now.board, 6, {par.path[0], c}}) && !(c == par.path[1]))
+            now.cleared.push_back(c);
+    QCOMPARE(int(now.cleared.size()), 2);
+    const std::optional<Cell> hint = session.Hint(now);
+    QVERIFY(hint);
+    Position next = now;
+    next.cleared.push_back(*hint);
+    QVERIFY(ScoreByTheRules(next));
+    QCOMPARE(session.HintsTaken(), 2);
+
+    // Nothing left to clear, no hint.
+    now.cleared = par.path;
+    QVERIFY(!session.Hint(now));
+    QCOMPARE(session.HintsTaken(), 2);
+}
+
+QTEST_GUILESS_MAIN(DealSessionTest)
+#include "tst_dealsession.moc"
