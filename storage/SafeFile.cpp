@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <memory>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -112,14 +114,31 @@ Stamp StampOf(const QString& path)
 }
 
 namespace {
-std::function<void()>& BeforeRenameHook()
+// Set and cleared by tests while saves may run on other threads: each save
+// takes its own reference to the hook as it is, so that clearing it never
+// pulls a function out from under a save that is calling it.
+struct RenameHookSlot {
+    std::mutex lock;
+    std::shared_ptr<const std::function<void()>> hook;
+};
+RenameHookSlot& RenameHook()
 {
-    static std::function<void()> hook;
-    return hook;
+    static RenameHookSlot slot;
+    return slot;
+}
+std::shared_ptr<const std::function<void()>> CurrentRenameHook()
+{
+    std::lock_guard guard(RenameHook().lock);
+    return RenameHook().hook;
 }
 } // namespace
 
-void SetBeforeRenameHook(std::function<void()> hook) { BeforeRenameHook() = std::move(hook); }
+void SetBeforeRenameHook(std::function<void()> hook)
+{
+    auto next = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
+    std::lock_guard guard(RenameHook().lock);
+    RenameHook().hook = std::move(next);
+}
 
 ReplaceResult ReplaceAtomically(const QString& path, const QByteArray& bytes, const Stamp* expected)
 {
@@ -144,8 +163,8 @@ ReplaceResult ReplaceAtomically(const QString& path, const QByteArray& bytes, co
         ::unlink(temporary.constData());
         return ReplaceResult::Changed;
     }
-    if (BeforeRenameHook())
-        BeforeRenameHook()();
+    if (const auto hook = CurrentRenameHook())
+        (*hook)();
     if (!written || !closed || ::rename(temporary.constData(), native.constData()) != 0) {
         ::unlink(temporary.constData());
         return ReplaceResult::Failed;

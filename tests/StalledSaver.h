@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace pelmora::testing {
@@ -18,35 +19,41 @@ namespace pelmora::testing {
 // the lock and stalls; the destructor waits for it to finish.
 class StalledSaver {
 public:
-    StalledSaver(std::function<void()> save, std::chrono::milliseconds stall) : stall_(stall)
+    StalledSaver(std::function<void()> save, std::chrono::milliseconds stall) : state_(std::make_shared<State>())
     {
-        storage::safefile::SetBeforeRenameHook([this] {
-            if (std::this_thread::get_id() != id_)
+        state_->stall = stall;
+        // The hook holds the state it reads: a save on another thread that
+        // took the hook just before it was cleared still finds it there.
+        storage::safefile::SetBeforeRenameHook([state = state_] {
+            if (std::this_thread::get_id() != state->id)
                 return;
-            if (!stalled_.exchange(true))
-                inHook_.set_value();
-            std::this_thread::sleep_for(stall_);
+            if (!state->stalled.exchange(true))
+                state->inHook.set_value();
+            std::this_thread::sleep_for(state->stall);
         });
-        thread_ = std::thread([this, save = std::move(save)] {
-            id_ = std::this_thread::get_id();
-            started_.set_value();
+        thread_ = std::thread([state = state_, save = std::move(save)] {
+            state->id = std::this_thread::get_id();
+            state->started.set_value();
             save();
         });
-        started_.get_future().wait();
-        inHook_.get_future().wait();
+        state_->started.get_future().wait();
+        state_->inHook.get_future().wait();
     }
     ~StalledSaver()
     {
         thread_.join();
         storage::safefile::SetBeforeRenameHook(nullptr);
     }
+
 private:
-    std::chrono::milliseconds stall_;
-    std::atomic<std::thread::id> id_{};
-    std::atomic<bool> stalled_{false};
-    std::promise<void> started_, inHook_;
+    struct State {
+        std::chrono::milliseconds stall{};
+        std::atomic<std::thread::id> id{};
+        std::atomic<bool> stalled{false};
+        std::promise<void> started, inHook;
+    };
+    std::shared_ptr<State> state_;
     std::thread thread_;
 };
-
 
 } // namespace pelmora::testing
