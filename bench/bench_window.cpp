@@ -105,6 +105,39 @@ double ResidentMiB() { return probe::ResidentKb(getpid()) / 1024.0; }
 
 } // namespace
 
+// The memory the window holds from its fifth game to its fiftieth, each a
+// new deal played to the end with its repaints and its par's search: a
+// leak per game or per deal grows it (a few hundred kB of allocator slack
+// come and go; 1 MiB is the line worth looking at).
+static void BM_ResidentFromGameFiveToFifty(benchmark::State& state)
+{
+    const auto presses = WholeGamePresses();
+    for (auto _ : state) {
+        NullMusic music;
+        MessageBox::SetUnattended(true);
+        TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
+        window.show();
+        double atFive = 0, atFifty = 0;
+        for (int game = 1; game <= 50; ++game) {
+            window.PlayDeal(DealNumber(game), 6);
+            Repaint(window);
+            for (auto [x, y] : presses) {
+                window.GamePic_MouseDown(Qt::LeftButton, {}, x * 15, y * 15);
+                Repaint(window);
+            }
+            if (game == 5)
+                atFive = ResidentMiB();
+            if (game == 50)
+                atFifty = ResidentMiB();
+        }
+        window.close();
+        state.counters["rss_at_5_MiB"] = atFive;
+        state.counters["rss_grown_5_to_50_MiB"] = atFifty - atFive;
+    }
+}
+BENCHMARK(BM_ResidentFromGameFiveToFifty)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+
 // A resize from the window's own size to a drawing area of width x height
 // and back, each followed by its repaint, with a game on the board; the
 // resident memory at each size.

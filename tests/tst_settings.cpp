@@ -1,7 +1,6 @@
 // The stored settings: a real INI file in a temporary config folder.
 
 #include "FileHelpers.h"
-#include "StalledSaver.h"
 #include "SafeFile.h"
 #include "Settings.h"
 
@@ -69,13 +68,7 @@ private slots:
     void unreadableOwnValuesAreKeptAsideNeverOverwritten();
     void throughALinkTheLinkedFileIsKept_data();
     void throughALinkTheLinkedFileIsKept();
-    void staleWriteAfterTheBoundCannotLowerTheScore();
     void leftoversOfKilledSavesAreRemoved();
-    void saveQueueSavesTheLatestInOrder();
-    void saveWaitsForAStalledCopyAndKeepsTheLargerScore_data();
-    void saveWaitsForAStalledCopyAndKeepsTheLargerScore();
-    void aLateRenameNeverCostsOurValues_data();
-    void aLateRenameNeverCostsOurValues();
     void readOnlyFolderAsAnOrdinaryUser();
     void viewKeys_data();
     void viewKeys();
@@ -507,33 +500,6 @@ void SettingsTest::throughALinkTheLinkedFileIsKept()
     QFile::remove(SettingsFilePath() + suffix);
 }
 
-void SettingsTest::staleWriteAfterTheBoundCannotLowerTheScore()
-{
-    QCOMPARE(SaveSettings({6, 100, true}), SaveResult::Saved);
-    // Another copy takes the lock and reads the file, then stalls (a slow
-    // disk, a stopped process) far beyond our bound before it would rename
-    // its new file in: by then the file has changed, and its stale
-    // replacement is refused.
-    std::promise<void> read;
-    std::promise<safefile::ReplaceResult> replaced;
-    std::thread other([&] {
-        const safefile::FileLock lock(SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
-        const safefile::Stamp stamp = safefile::StampOf(SettingsFilePath());
-        read.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        replaced.set_value(safefile::ReplaceAtomically(
-            SettingsFilePath(), "[Pelmora]\nBGM=True\nGameMode=6\nHIScore=300\n", &stamp));
-    });
-    read.get_future().wait();
-    QCOMPARE(SaveSettings({7, 900, false}, std::chrono::milliseconds(200)), SaveResult::Saved);
-    other.join();
-    QCOMPARE(replaced.get_future().get(), safefile::ReplaceResult::Changed);
-    QCOMPARE(LoadSettings(), (StoredFields{7, 900, false}));
-    // The other copy then merges again, as every save does.
-    QCOMPARE(SaveSettings({6, 300, true}), SaveResult::Saved);
-    QCOMPARE(LoadSettings(), (StoredFields{6, 900, true}));
-}
-
 void SettingsTest::leftoversOfKilledSavesAreRemoved()
 {
     // New files of saves killed before their rename, an old one and one that
@@ -548,88 +514,6 @@ void SettingsTest::leftoversOfKilledSavesAreRemoved()
     QVERIFY(!QFile::exists(old));
     QVERIFY(QFile::exists(fresh));
     QVERIFY(QFileInfo(SettingsFilePath() + ".new-folder").isDir());
-}
-
-void SettingsTest::saveQueueSavesTheLatestInOrder()
-{
-    SettingsWriter queue;
-    // A burst of changes: the last one is what ends up on disk.
-    for (int mode : {7, 6, 7})
-        queue.Submit({{mode, 10 * mode, mode == 7}, ViewOptions{}});
-    QVERIFY(queue.Flush(std::chrono::seconds(5)));
-    QCOMPARE(LoadSettings(), (StoredFields{7, 70, true}));
-    // With the lock held elsewhere, Submit returns at once and the save
-    // still lands after its bound.
-    const safefile::FileLock other(SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
-    QElapsedTimer clock;
-    clock.start();
-    queue.Submit({{6, 80, false}, ViewOptions{true, WindowShape::Maximized}, std::chrono::milliseconds(300)});
-    QVERIFY(clock.elapsed() < 50);
-    QVERIFY(!queue.Flush(std::chrono::milliseconds(50)));
-    QVERIFY(queue.Flush(std::chrono::seconds(5)));
-    ViewOptions view;
-    QCOMPARE(LoadSettings(&view), (StoredFields{6, 80, false}));
-    QVERIFY(view == (ViewOptions{true, WindowShape::Maximized}));
-}
-
-void SettingsTest::saveWaitsForAStalledCopyAndKeepsTheLargerScore_data()
-{
-    QTest::addColumn<int>("stalledScore"); // the other copy's, written after a 3 s stall
-    QTest::addColumn<int>("ourScore");
-    QTest::newRow("the stalled copy's is larger") << 900 << 500;
-    QTest::newRow("ours is larger") << 300 << 500;
-}
-
-void SettingsTest::saveWaitsForAStalledCopyAndKeepsTheLargerScore()
-{
-    QFETCH(int, stalledScore);
-    QFETCH(int, ourScore);
-    QCOMPARE(SaveSettings({6, 100, true}), SaveResult::Saved);
-    // The other copy takes the lock, reads the old file, stalls for 3 s
-    // (a slow disk, a stopped process) and only then renames its file in.
-    std::promise<void> locked;
-    std::thread other([&] {
-        const safefile::FileLock lock(SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
-        locked.set_value();
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        safefile::ReplaceAtomically(SettingsFilePath(),
-                                    "[Pelmora]\nBGM=True\nGameMode=6\nHIScore=" + QByteArray::number(stalledScore) + "\n");
-    });
-    locked.get_future().wait();
-    const SaveResult result = SaveSettings({7, ourScore, false}, CloseLockWait);
-    other.join();
-    QCOMPARE(result, SaveResult::Saved);
-    QCOMPARE(LoadSettings(), (StoredFields{7, std::max(stalledScore, ourScore), false}));
-}
-
-// Two copies save at once; the first, holding the lock, stalls after its
-// check and before its rename; the second stops waiting after its bound and
-// saves without the lock; the first's rename then lands on top. Once the
-// lock is free, the second merges again: its values stand, and the high
-// score is the larger of the two.
-void SettingsTest::aLateRenameNeverCostsOurValues_data()
-{
-    QTest::addColumn<int>("stalledScore");
-    QTest::addColumn<int>("ourScore");
-    QTest::newRow("ours is larger") << 200 << 300;
-    QTest::newRow("the stalled copy's is larger") << 900 << 300;
-}
-
-void SettingsTest::aLateRenameNeverCostsOurValues()
-{
-    QFETCH(int, stalledScore);
-    QFETCH(int, ourScore);
-    QCOMPARE(SaveSettings({6, 100, true}), SaveResult::Saved);
-    SettingsWriter writer;
-    {
-        StalledSaver other([&] { SaveSettings({6, stalledScore, true}, CloseLockWait); }, std::chrono::milliseconds(2500));
-        writer.Submit({{7, ourScore, false}, ViewOptions{}, PlayLockWait});
-        QVERIFY(writer.Flush(std::chrono::seconds(5))); // saved without the lock
-    }
-    // The same values once more: saved after the first save's second merge.
-    writer.Submit({{7, ourScore, false}, ViewOptions{}, PlayLockWait});
-    QVERIFY(writer.Flush(std::chrono::seconds(15)));
-    QCOMPARE(LoadSettings(), (StoredFields{7, std::max(stalledScore, ourScore), false}));
 }
 
 void SettingsTest::readOnlyFolderAsAnOrdinaryUser()

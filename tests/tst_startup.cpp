@@ -279,15 +279,16 @@ void StartupTest::aHeldLockNeverStopsTheWindow()
         // Another program holds the lock and never lets it go.
         const storage::safefile::FileLock other(settings::SettingsFilePath() + ".lock", std::chrono::milliseconds(0));
         QCOMPARE(other.state(), storage::safefile::FileLock::State::Held);
-        QElapsedTimer clock;
-        clock.start();
         rig.Action("Mode7")->trigger();
-        QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
+        // The window answered while the save still waits for the lock.
+        QVERIFY(!rig.window->FlushSaves(std::chrono::milliseconds(0)));
+        QCOMPARE(rig.window->core().GetColorCount(), 7);
         // Saved all the same once the lock's bound has passed.
         QTRY_COMPARE_WITH_TIMEOUT(StoredText("GameMode"), QStringLiteral("7"), 4000);
         rig.Action("BGMMenu")->trigger();
         // The close waits its bound, then saves without the lock.
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         rig.window->close();
         QVERIFY2(clock.elapsed() < 7000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(StoredText("BGM"), QStringLiteral("False"));
@@ -316,7 +317,10 @@ void StartupTest::aSlowDiskNeverStopsTheWindow()
     rig.Action("Mode7")->trigger();
     rig.Action("BGMMenu")->trigger();
     rig.Action("GameStart")->trigger();
-    QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
+    // The window answered before the first value reached the disk, well
+    // inside the one stall.
+    QVERIFY(!rig.window->FlushSaves(std::chrono::milliseconds(0)));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(rig.window->core().IsPlaying());
     QTRY_COMPARE_WITH_TIMEOUT(StoredText("BGM"), QStringLiteral("False"), 15000);
     QCOMPARE(StoredText("GameMode"), QStringLiteral("7"));
