@@ -1,11 +1,14 @@
 #pragma once
 
+#include "BoardTexts.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <array>
 
-// Every text the window shows, and its fonts, in one place.
+// Every text the window shows, and its fonts, in one place (the board's
+// own, in BoardTexts.h, are part of it).
 namespace pelmora::wtexts {
 
 inline const QString Caption = QStringLiteral("Pelmora");
@@ -99,24 +102,6 @@ inline const QString About = QStringLiteral(
     "\r\n"
     "Copyright © 2026 Orvane\r\n"
     "ゲームデザイン：Orvane");
-
-// What screen readers read: the board, its cells by colour index, a cleared
-// cell ("%1" what it shows, "%2" its column, "%3" its row), and the chain
-// preview ("%1" the chain's colour).
-inline const QString BoardName = QStringLiteral("盤面");
-inline const std::array<QString, 7> ColourNames{QStringLiteral("黒"), QStringLiteral("青"), QStringLiteral("黄"),
-                                                QStringLiteral("緑"), QStringLiteral("紫"), QStringLiteral("赤"),
-                                                QStringLiteral("茶")};
-// A colour index's name, or otherwise for anything that is not a colour.
-inline QString ColourName(int colour, const QString& otherwise)
-{
-    return colour >= 0 && colour < static_cast<int>(ColourNames.size()) ? ColourNames[static_cast<std::size_t>(colour)]
-                                                                         : otherwise;
-}
-inline const QString ClearedCell = QStringLiteral("消去済み");
-inline const QString CellName = QStringLiteral("%1、%2列%3行");
-inline const QString ChainPreviewName = QStringLiteral("連鎖の色：%1");
-inline const QString NoChainColour = QStringLiteral("なし");
 
 // What a screen reader says after each action ("%n" as numbered below).
 // A deal: %1 colours.

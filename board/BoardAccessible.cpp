@@ -1,7 +1,7 @@
 #include "BoardAccessible.h"
 
 #include "GameRules.h"
-#include "WindowTexts.h"
+#include "BoardTexts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,7 +1,7 @@
 #include "BoardView.h"
 
 #include "PictureSurface.h"
-#include "WindowTexts.h"
+#include "BoardTexts.h"
 
 #include <QAccessible>
 #include <QColor>
