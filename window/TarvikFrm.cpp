@@ -76,90 +76,13 @@ TarvikFrm::~TarvikFrm()
 
 void TarvikFrm::BuildElements()
 {
-    drawingArea_ = new BrickWallArea(this);
-    drawingArea_->setObjectName(QStringLiteral("DrawingArea"));
-    setCentralWidget(drawingArea_);
-    // The game keeps its own look under any desktop theme: white boxes with
-    // dark digits and light sunken borders, on its brick wall. The menus and
-    // message boxes, outside this area, follow the theme.
-    drawingArea_->setPalette(OwnLookPalette());
-    // The window opens at the design size (or what of it the screen has
-    // room for); larger or smaller, down to half, everything scales with
-    // it (Relayout).
-    const twips::Scale dpi = twips::ScaleOf(this);
-    drawingArea_->setMinimumSize(WindowGeometry::SmallestSize(dpi));
-    drawingArea_->SetOwnSize(WindowGeometry::DesignSize(dpi));
-    geometry_ = WindowGeometry(WindowGeometry::DesignSize(dpi), devicePixelRatioF(), dpi);
-    drawingArea_->installEventFilter(this);
-
-    // Every element where the layout puts it.
-    const auto parentOf = [&](Part part) -> QWidget* {
-        return part == Part::Area ? static_cast<QWidget*>(drawingArea_)
-                                  : static_cast<PictureSurface*>(parts_[IndexOf(part)])->client();
-    };
-    // A surface of no size in the layout is sized by its picture.
-    const auto surface = [&](Part part, QSizeF pictureTwips = {}) {
-        const PartLayout& at = WindowGeometry::Layout(part);
-        auto* p = new PictureSurface(parentOf(at.parent));
-        p->setObjectName(QLatin1String(at.name));
-        p->SetPlacement(geometry_.Scale(), geometry_.OriginIn(at.parent));
-        p->SetGeometryTwips(at.left, at.top, at.width > 0 ? at.width : pictureTwips.width(),
-                            at.height > 0 ? at.height : pictureTwips.height());
-        parts_[IndexOf(part)] = p;
-        return p;
-    };
-    const auto label = [&](Part part, const QString& text) {
-        const PartLayout& at = WindowGeometry::Layout(part);
-        auto* lbl = new TwipsLabel(text, parentOf(at.parent));
-        lbl->setObjectName(QLatin1String(at.name));
-        lbl->SetPlacement(geometry_.Scale(), geometry_.OriginIn(at.parent));
-        lbl->SetGeometryTwips(at.left, at.top, at.width, at.height);
-        lbl->setFont(LabelFont(at.points));
-        parts_[IndexOf(part)] = lbl;
-        return lbl;
-    };
-    const auto caption = [&](Part part, const QString& text) {
-        TwipsLabel* lbl = label(part, text);
-        lbl->SetTextColour(QColor(255, 255, 255));
-        return lbl;
-    };
-
-    GamePic = surface(Part::GamePic);
-    connect(GamePic, &PictureSurface::mouseDown, this, &TarvikFrm::GamePic_MouseDown);
-    GamePic->TakeKeys([this](int key) { return GamePic_KeyDown(key); });
-    GamePic->client()->setObjectName(QStringLiteral("GamePicBoard"));
-    spoken_ = std::make_unique<SpokenWords>(drawingArea_, core_);
-    MessageLabel = label(Part::MessageLabel, wtexts::ChainSuffix);
-    MessageLabel->SetGrowsToText(true); // "12Chain!!" is wider than the box
-    MessageLabel->hide();
-    caption_ = new ChainCaption(MessageLabel, this);
+    area_ = std::make_unique<GameArea>(this, [this](QPoint cell) { PressBoardCell(cell); },
+                                       [this](QWidget* area) { spoken_ = std::make_unique<SpokenWords>(area, core_); });
+    board_ = &area_->Board();
+    connect(area_->GamePic, &PictureSurface::mouseDown, this, &TarvikFrm::GamePic_MouseDown);
+    area_->GamePic->TakeKeys([this](int key) { return GamePic_KeyDown(key); });
+    caption_ = new ChainCaption(area_->MessageLabel, this);
     connect(&caption_->Timer(), &QTimer::timeout, this, &TarvikFrm::MessageTimer_Timer);
-
-    TwipsLabel* label2 = caption(Part::Label2, wtexts::ScoreCaption);
-    surface(Part::Picture1);
-    ScoreLbl = label(Part::ScoreLbl, wtexts::PadScore(0));
-    label2->setBuddy(ScoreLbl); // a screen reader's "labelled by"
-
-    TwipsLabel* label4 = caption(Part::Label4, wtexts::HiScoreCaption);
-    surface(Part::Picture3);
-    HiScoreLbl = label(Part::HiScoreLbl, wtexts::PadScore(0));
-    label4->setBuddy(HiScoreLbl);
-
-    ChainPic = surface(Part::ChainPic);
-    board_ = std::make_unique<BoardView>(GamePic, ChainPic, geometry_, [this](QPoint cell) { PressBoardCell(cell); });
-    MakeBoardAccessible(GamePic->client(), board_.get());
-    TwipsLabel* label1 = caption(Part::Label1, wtexts::ChainCaption);
-    caption(Part::Label3, wtexts::TimesCaption);
-    surface(Part::Picture2);
-    ChainLbl = label(Part::ChainLbl, QStringLiteral("0"));
-    ChainLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label1->setBuddy(ChainLbl);
-
-    // The block sheet's own surface: hidden, sized by its picture, serving
-    // only as the source of every tile on screen. Its picture is drawn once
-    // the settings say whether it carries the marks (Form_Load).
-    PicSur = surface(Part::PicSur, QSizeF((artwork::SheetWidth + 4) * dpi.x, (artwork::SheetHeight + 4) * dpi.y));
-    PicSur->hide();
 }
 
 // ------------------------------------------------------- start and close
@@ -172,8 +95,7 @@ void TarvikFrm::Form_Load()
     settings::ViewOptions view;
     core_.RestoreStoredFields(settings::LoadSettings(&view));
     board_->SetSymbols(view.symbols);
-    storedFields_ = core_.GetStoredFields();
-    storedView_ = view;
+    stored_.Loaded(core_.GetStoredFields(), view);
     // Shown as it was left: a window state set before the window is shown
     // is the one it shows in.
     if (view.window == settings::WindowShape::Maximized)
@@ -188,13 +110,13 @@ void TarvikFrm::Form_Load()
     ShowVolumeChecks();
     // The board has the keyboard from the start; the cursor shows from the
     // first arrow key on.
-    GamePic->client()->setFocus();
+    area_->GamePic->client()->setFocus();
     BGMMenu->setChecked(core_.GetBgmOn());
-    HiScoreLbl->ShowText(wtexts::PadScore(core_.GetHiScore()));
-    NameBox(ScoreLbl, wtexts::ScoreCaption);
-    NameBox(HiScoreLbl, wtexts::HiScoreCaption);
-    NameBox(ChainLbl, wtexts::ChainCaption);
-    ChainPic->setAccessibleName(wtexts::ChainPreviewName.arg(wtexts::NoChainColour));
+    area_->HiScoreLbl->ShowText(wtexts::PadScore(core_.GetHiScore()));
+    NameBox(area_->ScoreLbl, wtexts::ScoreCaption);
+    NameBox(area_->HiScoreLbl, wtexts::HiScoreCaption);
+    NameBox(area_->ChainLbl, wtexts::ChainCaption);
+    area_->ChainPic->setAccessibleName(wtexts::ChainPreviewName.arg(wtexts::NoChainColour));
     if (core_.GetColorCount() == 6)
         Mode6->setChecked(true);
     else
@@ -210,7 +132,7 @@ void TarvikFrm::Form_QueryUnload()
     if (hook_)
         hook_->UnhookWindow(this);
     // On disk before the program can end, within the close's bound.
-    saves_.Submit({core_.GetStoredFields(), CurrentView(), settings::CloseLockWait});
+    stored_.SaveAtClose(core_.GetStoredFields(), CurrentView());
     if (core_.GetBgmOn() && core_.IsPlaying())
         music_.Stop();
     core_.AbandonGame();
@@ -243,8 +165,8 @@ void TarvikFrm::resizeEvent(QResizeEvent* event)
 bool TarvikFrm::eventFilter(QObject* watched, QEvent* event)
 {
     // The drawing area's size and the screen's density decide the layout.
-    if (watched == drawingArea_ && (event->type() == QEvent::Resize || event->type() == QEvent::ScreenChangeInternal))
-        Relayout();
+    if (area_ && watched == area_->Area && (event->type() == QEvent::Resize || event->type() == QEvent::ScreenChangeInternal))
+        area_->Relayout();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -256,7 +178,7 @@ settings::ViewOptions TarvikFrm::CurrentView() const
     if (windowState() & Qt::WindowFullScreen) {
         // Full screen the player did not ask for (a kiosk's compositor
         // imposes it) is not the player's choice: what was stored stays.
-        view.window = fullScreenChosen_ ? settings::WindowShape::FullScreen : storedView_.window;
+        view.window = fullScreenChosen_ ? settings::WindowShape::FullScreen : stored_.View().window;
     } else if (windowState() & Qt::WindowMaximized) {
         view.window = settings::WindowShape::Maximized;
     }
@@ -285,19 +207,8 @@ int TarvikFrm::ShowBox(const QString& prompt, const QString& title, int style)
     return answer;
 }
 
-// A stored value that changed is saved at once, not only at the close: a
-// high score must survive the display or the machine going away. Called
-// as each is shown changed; the save runs off the window's thread.
-void TarvikFrm::StoreChangedFields()
-{
-    const StoredFields fields = core_.GetStoredFields();
-    const settings::ViewOptions view = CurrentView();
-    if ((fields == storedFields_ && view == storedView_) || shutdownDone_)
-        return;
-    saves_.Submit({fields, view});
-    storedFields_ = fields;
-    storedView_ = view;
-}
+// Called as each stored value is shown changed.
+void TarvikFrm::StoreChangedFields() { stored_.SaveIfChanged(core_.GetStoredFields(), CurrentView()); }
 
 // The rules congratulate before they take the new high score: it is saved
 // first, and on disk before the box opens, so that nothing that ends the
@@ -308,10 +219,8 @@ void TarvikFrm::StorePendingBest(int hiScore)
         return;
     StoredFields fields = core_.GetStoredFields();
     fields.hiScore = hiScore;
-    saves_.Submit({fields, CurrentView()});
+    stored_.SaveNow(fields, CurrentView());
     FlushSaves(HiScoreSaveWait);
-    storedFields_ = fields;
-    storedView_ = CurrentView();
 }
 
 // Any box counts: a message box, and the records box, which is modal to the
@@ -326,7 +235,7 @@ bool TarvikFrm::FlushSaves(std::chrono::milliseconds bound)
 {
     // One bound for both: they save side by side.
     const auto deadline = std::chrono::steady_clock::now() + bound;
-    const bool saved = saves_.Flush(bound);
+    const bool saved = stored_.Flush(bound);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return recorder_.Flush(std::max(left, std::chrono::milliseconds(0))) && saved;
 }

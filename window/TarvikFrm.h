@@ -3,6 +3,7 @@
 #include "BoardView.h"
 #include "ChainCaption.h"
 #include "DealSession.h"
+#include "GameArea.h"
 #include "GameCore.h"
 #include "GameLife.h"
 #include "GameRecorder.h"
@@ -12,6 +13,7 @@
 #include "SpokenWords.h"
 #include "ThreadRelay.h"
 #include "Settings.h"
+#include "StoredValues.h"
 #include "WindowGeometry.h"
 
 #include <QMainWindow>
@@ -121,7 +123,7 @@ public:
     QString StatusText() const { return spoken_->StatusText(); }
 
     // Where everything in the drawing area is now.
-    const WindowGeometry& Geometry() const { return geometry_; }
+    const WindowGeometry& Geometry() const { return area_->Geometry(); }
     // A cell's drawn tile, in logical pixels of the board's drawing area,
     // and the cell (column, row) under a logical point of it, or (0, 0).
     QRect CellRect(int column, int row) const { return board_->CellRect(column, row); }
@@ -174,9 +176,6 @@ private:
     void PressBoardCell(QPoint cell);
     void NameBox(TwipsLabel* box, const QString& caption);
     void ShowRecordsBox(const records::Records& shown, records::LoadResult how);
-    // The elements placed anew for the drawing area's size and the screen's
-    // device pixel ratio, and the pictures drawn at the new size.
-    void Relayout();
     settings::ViewOptions CurrentView() const;
 
     MusicPlayer& music_;
@@ -185,23 +184,12 @@ private:
     ThreadRelay relay_{this};
     GameCore core_;
 
-    BrickWallArea* drawingArea_ = nullptr;
-    WindowGeometry geometry_;
-    // Every element of the layout, by its part.
-    std::array<QWidget*, PartCount> parts_{};
-    PictureSurface* GamePic = nullptr;
-    TwipsLabel* MessageLabel = nullptr;
-    TwipsLabel* ScoreLbl = nullptr;
-    TwipsLabel* HiScoreLbl = nullptr;
-    PictureSurface* ChainPic = nullptr;
-    TwipsLabel* ChainLbl = nullptr;
-    PictureSurface* PicSur = nullptr;
-    std::unique_ptr<BoardView> board_;
+    // The drawing area with every element and the board; board_ is its.
+    std::unique_ptr<GameArea> area_;
+    BoardView* board_ = nullptr;
     std::unique_ptr<SpokenWords> spoken_;
     ChainCaption* caption_ = nullptr;
-    settings::SettingsWriter saves_;
-    StoredFields storedFields_; // as last handed to saves_
-    settings::ViewOptions storedView_;
+    StoredValues stored_;
 
     QAction* Mode6 = nullptr;
     QAction* Mode7 = nullptr;

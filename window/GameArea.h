@@ -1,0 +1,61 @@
+#pragma once
+
+#include "BoardView.h"
+#include "WindowGeometry.h"
+
+#include <QPoint>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QMainWindow;
+class QWidget;
+
+namespace pelmora {
+
+class BrickWallArea;
+class PictureSurface;
+class TwipsLabel;
+
+// The window's drawing area and every element on it, where the layout puts
+// them, with the board drawn on its surface: built once, placed anew for
+// each size the area is given.
+class GameArea {
+public:
+    // window: the one the area is the central widget of, which also filters
+    // its events (a new size, another screen: Relayout); press: the board's
+    // presses, as cells; afterBoard: what goes into the area right after the
+    // board, in the order screen readers walk it (the words they are told).
+    GameArea(QMainWindow* window, std::function<void(QPoint cell)> press,
+             const std::function<void(QWidget* area)>& afterBoard);
+    ~GameArea();
+
+    // The elements by the names of the design.
+    BrickWallArea* Area = nullptr;
+    PictureSurface* GamePic = nullptr;
+    TwipsLabel* MessageLabel = nullptr;
+    TwipsLabel* ScoreLbl = nullptr;
+    TwipsLabel* HiScoreLbl = nullptr;
+    PictureSurface* ChainPic = nullptr;
+    TwipsLabel* ChainLbl = nullptr;
+    PictureSurface* PicSur = nullptr;
+
+    BoardView& Board() { return *board_; }
+    const BoardView& Board() const { return *board_; }
+    const WindowGeometry& Geometry() const { return geometry_; }
+    // Every element placed anew for the area's size and the screen's
+    // device pixel ratio, and the pictures drawn at the new size.
+    void Relayout();
+
+private:
+    QMainWindow* window_;
+    WindowGeometry geometry_;
+    // Every element, by the part it is, labels and surfaces apart.
+    std::vector<std::pair<const PartLayout*, TwipsLabel*>> labels_;
+    std::vector<std::pair<const PartLayout*, PictureSurface*>> surfaces_;
+    std::unique_ptr<BoardView> board_;
+};
+
+} // namespace pelmora

@@ -1,0 +1,34 @@
+#include "StoredValues.h"
+
+namespace pelmora {
+
+void StoredValues::Loaded(const StoredFields& fields, const settings::ViewOptions& view)
+{
+    fields_ = fields;
+    view_ = view;
+}
+
+void StoredValues::SaveIfChanged(const StoredFields& fields, const settings::ViewOptions& view)
+{
+    if (closed_ || (fields == fields_ && view == view_))
+        return;
+    SaveNow(fields, view);
+}
+
+void StoredValues::SaveNow(const StoredFields& fields, const settings::ViewOptions& view,
+                           std::chrono::milliseconds lockWait)
+{
+    if (closed_)
+        return;
+    writer_.Submit({fields, view, lockWait});
+    fields_ = fields;
+    view_ = view;
+}
+
+void StoredValues::SaveAtClose(const StoredFields& fields, const settings::ViewOptions& view)
+{
+    SaveNow(fields, view, settings::CloseLockWait);
+    closed_ = true;
+}
+
+} // namespace pelmora

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Settings.h"
+#include "StoredFields.h"
+
+#include <chrono>
+
+namespace pelmora {
+
+// The values kept between runs, as the window hands them to the disk: a
+// changed value is saved at once, not only at the close (a high score must
+// survive the display or the machine going away), off the window's thread,
+// and only when it differs from what was handed over last.
+class StoredValues {
+public:
+    // What is on disk at start-up.
+    void Loaded(const StoredFields& fields, const settings::ViewOptions& view);
+    // Saved when either differs from what was handed over last; nothing
+    // once the window has closed.
+    void SaveIfChanged(const StoredFields& fields, const settings::ViewOptions& view);
+    // Saved whatever was handed over before, waiting at most lockWait for
+    // another copy's lock.
+    void SaveNow(const StoredFields& fields, const settings::ViewOptions& view,
+                 std::chrono::milliseconds lockWait = settings::PlayLockWait);
+    // The close's own save: the last.
+    void SaveAtClose(const StoredFields& fields, const settings::ViewOptions& view);
+    // Waits, at most bound, until everything handed over is saved.
+    bool Flush(std::chrono::milliseconds bound) { return writer_.Flush(bound); }
+    // The view as last handed over (or loaded).
+    const settings::ViewOptions& View() const { return view_; }
+
+private:
+    settings::SettingsWriter writer_;
+    StoredFields fields_;
+    settings::ViewOptions view_;
+    bool closed_ = false;
+};
+
+} // namespace pelmora
