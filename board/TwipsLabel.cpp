@@ -35,8 +35,16 @@ void TwipsLabel::SetTopTwips(double top)
 void TwipsLabel::ShowText(const QString& text)
 {
     QLabel::setText(text);
+    if (!caption_.isEmpty())
+        setAccessibleName(caption_ + QLatin1Char(' ') + text);
     if (growsToText_)
         Place();
+}
+
+void TwipsLabel::SetCaption(const QString& caption)
+{
+    caption_ = caption;
+    ShowText(text());
 }
 
 void TwipsLabel::Place()

@@ -25,6 +25,9 @@ public:
     void SetGrowsToText(bool grows) { growsToText_ = grows; }
     // Shows text, and grows with it when it grows to its text.
     void ShowText(const QString& text);
+    // A value box is read out as its caption and its value, and read again
+    // as the value changes.
+    void SetCaption(const QString& caption);
     QColor TextColour() const;
 
 private:
@@ -33,6 +36,7 @@ private:
 
     twips::Placement placement_;
     bool growsToText_ = false;
+    QString caption_;
 };
 
 } // namespace pelmora

@@ -74,7 +74,7 @@ void GameRecorder::GameDealt(int colorCount, DealNumber)
     lastFinished_.reset();
 }
 
-void GameRecorder::GameFinishedWithPar(const GameSummary& summary, int par, std::optional<QDate> daily)
+void GameRecorder::GameFinishedWithPar(const GameSummary& summary, int par, std::optional<Day> daily)
 {
     Game game;
     const QDateTime now = QDateTime::currentDateTime();
@@ -87,7 +87,8 @@ void GameRecorder::GameFinishedWithPar(const GameSummary& summary, int par, std:
     Change finished;
     finished.colorCount = summary.colorCount;
     finished.finished = game;
-    finished.daily = daily;
+    if (daily)
+        finished.daily = QDate(daily->year, daily->month, daily->day);
     writer_.Submit(finished);
     lastFinished_ = game;
     lastFinishedColorCount_ = summary.colorCount;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundWriter.h"
+#include "Day.h"
 #include "GameLife.h"
 #include "Records.h"
 
@@ -26,7 +27,7 @@ public:
     void GameFinished(const GameSummary& game) override { GameFinishedWithPar(game, 0, std::nullopt); }
     // A finished game with its deal's par (0: unknown) and, for the day's
     // deal played on its day, that day.
-    void GameFinishedWithPar(const GameSummary& game, int par, std::optional<QDate> daily);
+    void GameFinishedWithPar(const GameSummary& game, int par, std::optional<Day> daily);
     void GameAbandoned(const GameSummary& game) override;
     // The par of the game finished last, found after its end.
     void ParOfLastFinished(int par);

@@ -105,8 +105,8 @@ void AccessTest::keyboardPlaysAWholeGameAsClicksDo()
     Key(keys, Qt::Key_F2);
     QVERIFY(keys.window->core().IsPlaying());
     Key(keys, Qt::Key_Down); // shows the cursor at the top left, where it starts
-    QCOMPARE(keys.window->CursorColumn(), 1);
-    QCOMPARE(keys.window->CursorRow(), 1);
+    QCOMPARE(keys.window->Board().CursorColumn(), 1);
+    QCOMPARE(keys.window->Board().CursorRow(), 1);
     MessageBox::SetNextAnswer(MessageBox::Ok);
     const Qt::Key presses[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter};
     int n = 0;
@@ -136,27 +136,27 @@ void AccessTest::cursorShowsFromTheFirstArrowUntilTheMouse()
     for (Qt::Key key : {Qt::Key_Tab, Qt::Key_A, Qt::Key_5, Qt::Key_Escape})
         Key(rig, key);
     QCOMPARE(Board(rig), dealt);
-    QVERIFY(!rig.window->CursorShown());
+    QVERIFY(!rig.window->Board().CursorShown());
     Key(rig, Qt::Key_Space); // shows where a press would land; clears nothing
     QCOMPARE(rig.window->core().GetClearedCount(), 0);
-    QVERIFY(rig.window->CursorShown());
+    QVERIFY(rig.window->Board().CursorShown());
     QVERIFY(Board(rig) != dealt);
     // It stops at the edges.
     Key(rig, Qt::Key_Left);
     Key(rig, Qt::Key_Up);
-    QCOMPARE(std::pair(rig.window->CursorColumn(), rig.window->CursorRow()), std::pair(1, 1));
+    QCOMPARE(std::pair(rig.window->Board().CursorColumn(), rig.window->Board().CursorRow()), std::pair(1, 1));
     for (int i = 0; i < 12; ++i) {
         Key(rig, Qt::Key_Right);
         Key(rig, Qt::Key_Down);
     }
-    QCOMPARE(std::pair(rig.window->CursorColumn(), rig.window->CursorRow()), std::pair(10, 10));
+    QCOMPARE(std::pair(rig.window->Board().CursorColumn(), rig.window->Board().CursorRow()), std::pair(10, 10));
     // A new deal keeps the cursor where it is.
     rig.window->core().StartGame();
-    QVERIFY(rig.window->CursorShown());
-    QCOMPARE(std::pair(rig.window->CursorColumn(), rig.window->CursorRow()), std::pair(10, 10));
+    QVERIFY(rig.window->Board().CursorShown());
+    QCOMPARE(std::pair(rig.window->Board().CursorColumn(), rig.window->Board().CursorRow()), std::pair(10, 10));
     // The mouse takes over: the cursor goes, and the board is as drawn.
     rig.Click(10, 10);
-    QVERIFY(!rig.window->CursorShown());
+    QVERIFY(!rig.window->Board().CursorShown());
     QVERIFY(!rig.GamePic()->HasMarker());
     QCOMPARE(Board(rig).copy(0, 0, 240, 240), dealt.copy(0, 0, 240, 240));
 }
@@ -180,10 +180,10 @@ void AccessTest::cursorIsDrawnOnEveryColourAndOnWhite()
                 QCOMPARE(board.pixel(x + i, y), qRgb(0, 0, 0));
             for (int i : {2, 3})
                 QCOMPARE(board.pixel(x + i, y), qRgb(255, 255, 255));
-            const int colour = rig.window->ShownCell(column, row);
+            const int colour = rig.window->Board().ShownCell(column, row);
             QVERIFY(colour < 0 ? board.pixel(x + 4, y) == qRgb(255, 255, 255)
                                : board.pixel(x + 4, y) != qRgb(255, 255, 255));
-            seen.insert(rig.window->ShownCell(column, row));
+            seen.insert(rig.window->Board().ShownCell(column, row));
             Key(rig, Qt::Key_Right);
         }
         Key(rig, Qt::Key_Down);
@@ -416,8 +416,8 @@ void AccessTest::menuCheckItemsAreCheckBoxesWithTheirState()
     QAccessibleInterface* marks = QAccessible::queryAccessibleInterface(rig.Action("SymbolsMenu"));
     QCOMPARE(marks->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
     marks->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    QVERIFY(!rig.window->SymbolsShown());
-    QTRY_VERIFY(rig.window->SymbolsShown());
+    QVERIFY(!rig.window->Board().Symbols());
+    QTRY_VERIFY(rig.window->Board().Symbols());
     QVERIFY(marks->state().checked);
     // Plain items stay menu items.
     QAction* start = rig.Action("GameStart");

@@ -145,8 +145,8 @@ void DealsWindowTest::aHintMarksThePathsNextBlockAndTheGameIsAssisted()
     QTRY_VERIFY_WITH_TIMEOUT(rig.window->Par().has_value(), 60000);
     // At the start: the path's first block, marked with the cursor and said.
     QTest::keyClick(rig.window.get(), Qt::Key_H);
-    QVERIFY(rig.window->CursorShown());
-    QCOMPARE(QPoint(rig.window->CursorColumn(), rig.window->CursorRow()),
+    QVERIFY(rig.window->Board().CursorShown());
+    QCOMPARE(QPoint(rig.window->Board().CursorColumn(), rig.window->Board().CursorRow()),
              QPoint(par.path[0].column, par.path[0].row));
     QVERIFY2(rig.window->Spoken().startsWith(QStringLiteral("ヒント、")), qPrintable(rig.window->Spoken()));
     QVERIFY(rig.window->core().IsAssisted());
@@ -156,8 +156,8 @@ void DealsWindowTest::aHintMarksThePathsNextBlockAndTheGameIsAssisted()
     rig.window->PressCellLikeAClick(first.x(), first.y());
     QCOMPARE(rig.window->core().GetClearedCount(), 1);
     rig.Action("HintMenu")->trigger();
-    const int column = rig.window->CursorColumn(), row = rig.window->CursorRow();
-    QVERIFY(rig.window->ShownCell(column, row) != rules::EmptyCell);
+    const int column = rig.window->Board().CursorColumn(), row = rig.window->Board().CursorRow();
+    QVERIFY(rig.window->Board().ShownCell(column, row) != rules::EmptyCell);
     rig.window->PressCellLikeAClick(column, row);
     QCOMPARE(rig.window->core().GetClearedCount(), 2);
     // Later on, wherever the game has gone: the search from the presses as
@@ -167,13 +167,13 @@ void DealsWindowTest::aHintMarksThePathsNextBlockAndTheGameIsAssisted()
         rig.Action("HintMenu")->trigger();
         const Position position{BoardOfDeal(77, 7), 7, made};
         const Cell expected = SearchBest(position, HintEffort).path.front();
-        QCOMPARE(QPoint(rig.window->CursorColumn(), rig.window->CursorRow()), QPoint(expected.column, expected.row));
+        QCOMPARE(QPoint(rig.window->Board().CursorColumn(), rig.window->Board().CursorRow()), QPoint(expected.column, expected.row));
         // Every third press the player's own: the first open cell found.
         Cell next = expected;
         if (step % 3 == 2)
             for (int c = 10; c >= 1 && next == expected; --c)
                 for (int r = 10; r >= 1; --r)
-                    if (rig.window->ShownCell(c, r) != rules::EmptyCell
+                    if (rig.window->Board().ShownCell(c, r) != rules::EmptyCell
                         && ScoreOfPresses(position.board, [&] { auto m = made; m.push_back({c, r}); return m; }()) >= 0) {
                         next = {c, r};
                         break;
@@ -184,7 +184,7 @@ void DealsWindowTest::aHintMarksThePathsNextBlockAndTheGameIsAssisted()
     // The assisted game counts, but not among the ten best.
     for (int step = 0; step < 68; ++step) {
         rig.Action("HintMenu")->trigger();
-        rig.window->PressCellLikeAClick(rig.window->CursorColumn(), rig.window->CursorRow());
+        rig.window->PressCellLikeAClick(rig.window->Board().CursorColumn(), rig.window->Board().CursorRow());
     }
     QCOMPARE(rig.window->core().GetClearedCount(), 100);
     const records::Records records = OnDisk(*rig.window);

@@ -233,7 +233,7 @@ void ScalingTest::tilesCoverEveryCell()
         const QPointF middle = QPointF(p) - QPointF(0.5, 0.5);
         QTest::mouseClick(rig.GamePic()->client(), Qt::LeftButton, {},
                           QPoint(int(middle.x() * logicalCell.x()), int(middle.y() * logicalCell.y())));
-        QVERIFY2(rig.window->ShownCell(p.x(), p.y()) == -1 && core.GetClearedCount() == i + 1,
+        QVERIFY2(rig.window->Board().ShownCell(p.x(), p.y()) == -1 && core.GetClearedCount() == i + 1,
                  qPrintable(QString("a click on cell %1,%2").arg(p.x()).arg(p.y())));
     }
     rig.Action("GameStart")->trigger();
@@ -247,7 +247,7 @@ void ScalingTest::tilesCoverEveryCell()
         else if (i > 0)
             QTest::keyClick(keys, p.y() % 2 ? Qt::Key_Right : Qt::Key_Left);
         QTest::keyClick(keys, Qt::Key_Space);
-        QVERIFY2(rig.window->ShownCell(p.x(), p.y()) == -1 && core.GetClearedCount() == i + 1,
+        QVERIFY2(rig.window->Board().ShownCell(p.x(), p.y()) == -1 && core.GetClearedCount() == i + 1,
                  qPrintable(QString("a key press on cell %1,%2").arg(p.x()).arg(p.y())));
     }
 }
@@ -289,8 +289,8 @@ void ScalingTest::cursorStandsOutOnEveryColour()
     for (int row = 1; row <= 10; ++row) {
         for (int i = 0; i < 10; ++i) {
             const int column = row % 2 ? i + 1 : 10 - i;
-            QCOMPARE(std::pair(rig.window->CursorColumn(), rig.window->CursorRow()), std::pair(column, row));
-            const int colour = rig.window->ShownCell(column, row);
+            QCOMPARE(std::pair(rig.window->Board().CursorColumn(), rig.window->Board().CursorRow()), std::pair(column, row));
+            const int colour = rig.window->Board().ShownCell(column, row);
             if (seen.insert(colour).second) {
                 QImage board = WindowRig::Grab(rig.GamePic());
                 board.setDevicePixelRatio(1);
@@ -376,7 +376,7 @@ void ScalingTest::symbolsTellTheColoursApartByShape()
     QVERIFY2(closest(plain) < ClearlyDifferent, qPrintable(QString::number(closest(plain))));
     // ...with them, every pair differs clearly.
     rig.Action("SymbolsMenu")->trigger();
-    QVERIFY(rig.window->SymbolsShown());
+    QVERIFY(rig.window->Board().Symbols());
     const auto marked = shapes();
     qInfo("closest pair of marks differs on %.1f %% of the interior", 100 * closest(marked));
     QVERIFY2(closest(marked) >= ClearlyDifferent, qPrintable(QString::number(closest(marked))));

@@ -264,8 +264,8 @@ void StartupTest::commandsWaitWhileABoxIsOpen()
     QCOMPARE(rig.window->core().GetClearedCount(), 100); // no new deal
     QCOMPARE(rig.window->core().GetColorCount(), 6);
     QVERIFY(rig.window->core().GetBgmOn());
-    QVERIFY(!rig.window->SymbolsShown());
-    QVERIFY(!rig.window->CursorShown());
+    QVERIFY(!rig.window->Board().Symbols());
+    QVERIFY(!rig.window->Board().CursorShown());
     QCOMPARE(rig.Label("HiScoreLbl")->text(), QStringLiteral("0100450"));
     rig.window->close();
     QCOMPARE(StoredText("HIScore"), QStringLiteral("100450"));
@@ -340,7 +340,7 @@ void StartupTest::symbolsOptionSurvivesARestart()
     {
         WindowRig rig;
         QVERIFY(rig.Action("SymbolsMenu")->isChecked());
-        QVERIFY(rig.window->SymbolsShown());
+        QVERIFY(rig.window->Board().Symbols());
         rig.Action("SymbolsMenu")->trigger();
     }
     QFile file(settings::SettingsFilePath());

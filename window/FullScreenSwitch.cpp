@@ -9,7 +9,7 @@ FullScreenSwitch::FullScreenSwitch(QWidget* window, std::function<void()> change
 {
     settle_.setSingleShot(true);
     settle_.setInterval(AnswerWaitMs);
-    connect(&settle_, &QTimer::timeout, this, [this] { changed_(); });
+    connect(&settle_, &QTimer::timeout, this, [this] { Changed(); });
 }
 
 bool FullScreenSwitch::Wanted() const { return Awaiting() ? wanted_ : window_->isFullScreen(); }
@@ -39,7 +39,7 @@ void FullScreenSwitch::Request(bool full)
     settle_.start();
     // Before the window changes, so that what it stores on the change is
     // already the player's choice.
-    changed_();
+    Changed();
     requesting_ = true;
     if (full) {
         window_->showFullScreen();
@@ -70,8 +70,20 @@ void FullScreenSwitch::StateChanged()
             },
             Qt::QueuedConnection);
     } else {
-        changed_();
+        Changed();
     }
+}
+
+void FullScreenSwitch::Changed()
+{
+    // Full screen is the player's while they ask for it; once the window
+    // has left it for good (their Escape, or the compositor's own key), it
+    // is no longer theirs.
+    if (Awaiting())
+        chosen_ = wanted_;
+    else if (!window_->isFullScreen())
+        chosen_ = false;
+    changed_();
 }
 
 } // namespace pelmora

@@ -31,6 +31,11 @@ public:
     bool Awaiting() const { return settle_.isActive(); }
     // To be called on every window state change.
     void StateChanged();
+    // Full screen came from the player (F11, or stored from an earlier
+    // F11), not from the compositor (a kiosk's rule): only then is it
+    // the player's to keep.
+    bool Chosen() const { return chosen_; }
+    void ChosenBefore() { chosen_ = true; }
 
     // How long the compositor has to answer a request.
     static constexpr int AnswerWaitMs = 1000;
@@ -39,6 +44,7 @@ public:
 
 private:
     void Request(bool full);
+    void Changed();
 
     QWidget* window_;
     std::function<void()> changed_;
@@ -46,6 +52,7 @@ private:
     bool wanted_ = false;
     bool requesting_ = false; // inside our own request: its state change is not an answer
     bool maximisedBefore_ = false;
+    bool chosen_ = false;
     int repeats_ = 0;
 };
 

@@ -83,11 +83,13 @@ GameArea::GameArea(QMainWindow* window, std::function<void(QPoint cell)> press,
     surface(Part::Picture1);
     ScoreLbl = label(Part::ScoreLbl, wtexts::PadScore(0));
     label2->setBuddy(ScoreLbl); // a screen reader's "labelled by"
+    ScoreLbl->SetCaption(wtexts::ScoreCaption);
 
     TwipsLabel* label4 = caption(Part::Label4, wtexts::HiScoreCaption);
     surface(Part::Picture3);
     HiScoreLbl = label(Part::HiScoreLbl, wtexts::PadScore(0));
     label4->setBuddy(HiScoreLbl);
+    HiScoreLbl->SetCaption(wtexts::HiScoreCaption);
 
     ChainPic = surface(Part::ChainPic);
     board_ = std::make_unique<BoardView>(GamePic, ChainPic, geometry_, std::move(press));
@@ -98,6 +100,7 @@ GameArea::GameArea(QMainWindow* window, std::function<void(QPoint cell)> press,
     ChainLbl = label(Part::ChainLbl, QStringLiteral("0"));
     ChainLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label1->setBuddy(ChainLbl);
+    ChainLbl->SetCaption(wtexts::ChainCaption);
 
     // The block sheet's own surface: hidden, sized by its picture, serving
     // only as the source of every tile on screen.

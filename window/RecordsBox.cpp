@@ -1,5 +1,7 @@
 #include "RecordsBox.h"
 
+#include "Settings.h"
+
 #include "OwnLook.h"
 #include "WindowTexts.h"
 
@@ -205,5 +207,22 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
 
 QTableWidget* RecordsBox::BestTable(int colorCount) const { return best_[records::Records::IndexOf(colorCount)]; }
 QTableWidget* RecordsBox::StatsTable(int colorCount) const { return stats_[records::Records::IndexOf(colorCount)]; }
+
+void RecordsBox::ReadThenOpen(const records::GameRecorder& recorder, ThreadRelay::Post post, QWidget* parent,
+                              std::function<bool()> read)
+{
+    recorder.LoadInBackground(
+        settings::PlayLockWait + std::chrono::seconds(1),
+        [post = std::move(post), parent, read = std::move(read), &recorder](records::Records shown,
+                                                                              records::LoadResult how) {
+            post([parent, read, &recorder, shown = std::move(shown), how] {
+                if (!read())
+                    return;
+                auto* box = new RecordsBox(shown, how, recorder.LastFinished(), recorder.LastFinishedColorCount(), parent);
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                box->open();
+            });
+        });
+}
 
 } // namespace pelmora

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "GameRecorder.h"
 #include "Records.h"
+#include "ThreadRelay.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QTableWidget;
@@ -21,6 +24,14 @@ public:
     // newest: the game just finished and its colour count, if any.
     RecordsBox(const records::Records& shown, records::LoadResult how, std::optional<records::Game> newest,
                int newestColorCount, QWidget* parent);
+
+    // Reads the records off the window's thread (a big file, a lock another
+    // copy holds, a slow disk), after what this copy has just added is on
+    // disk (bounded), and opens the box over parent, window-modal, once
+    // read. read runs on parent's thread first and says whether the box is
+    // still wanted. Never at start-up: only when asked for.
+    static void ReadThenOpen(const records::GameRecorder& recorder, ThreadRelay::Post post, QWidget* parent,
+                             std::function<bool()> read);
 
     // The tables, for tests: the best games and the statistics of a mode.
     QTableWidget* BestTable(int colorCount) const;

@@ -31,4 +31,11 @@ void StoredValues::SaveAtClose(const StoredFields& fields, const settings::ViewO
     closed_ = true;
 }
 
+settings::WindowShape StoredValues::ShapeToKeep(bool fullScreen, bool chosen, bool maximized) const
+{
+    if (fullScreen)
+        return chosen ? settings::WindowShape::FullScreen : view_.window;
+    return maximized ? settings::WindowShape::Maximized : settings::WindowShape::Normal;
+}
+
 } // namespace pelmora

@@ -28,6 +28,10 @@ public:
     bool Flush(std::chrono::milliseconds bound) { return writer_.Flush(bound); }
     // The view as last handed over (or loaded).
     const settings::ViewOptions& View() const { return view_; }
+    // The window's shape to keep, from its state: full screen the player did
+    // not ask for (a kiosk's compositor imposes it) is not the player's
+    // choice, and what was stored stays.
+    settings::WindowShape ShapeToKeep(bool fullScreen, bool chosen, bool maximized) const;
 
 private:
     settings::SettingsWriter writer_;

@@ -1,35 +1,22 @@
 #include "TarvikFrm.h"
 
-#include "Artwork.h"
-#include "BoardAccessible.h"
 #include "BrickWallArea.h"
-#include "ChainColours.h"
-#include "FullScreenSwitch.h"
 #include "FixedSizeMessageBoxes.h"
+#include "FullScreenSwitch.h"
+#include "GameMenus.h"
 #include "MessageBox.h"
-#include "OwnLook.h"
+#include "OpeningSize.h"
 #include "PictureSurface.h"
-#include "Settings.h"
-#include "Twips.h"
 #include "TwipsLabel.h"
 #include "WindowHook.h"
-#include "WindowLayout.h"
 #include "WindowTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QLayout>
-#include <QScreen>
 
 namespace pelmora {
 
-using namespace layout;
-
 namespace {
-
-// Logical pixels of a window frame's side; its title bar is taken as four.
-constexpr int FrameAllowance = 8;
 
 // How long the congratulation waits for the new high score to reach the
 // disk: the lock's own bound, and time for the write.
@@ -46,24 +33,8 @@ TarvikFrm::TarvikFrm(MusicPlayer& music, WindowHook* hook, std::unique_ptr<Rando
     deals_.OnParAfterEnd([this] { ParAfterEnd(); });
     BuildElements();
     BuildMenus();
-    FitToScreen();
+    FitToScreen(this);
     Form_Load();
-}
-
-// The window never asks for more than the screen has room for (a small
-// screen, a large scale): it opens smaller, the picture scaled down.
-void TarvikFrm::FitToScreen()
-{
-    const QScreen* screen = this->screen();
-    if (!screen)
-        return;
-    // The desktop's frame and title bar are not known before the window is
-    // shown: room is kept for a usual one.
-    const QSize room = screen->availableGeometry().size() - QSize(FrameAllowance, FrameAllowance * 4);
-    const QSize wanted = sizeHint();
-    if (room.width() <= 0 || room.height() <= 0 || (wanted.width() <= room.width() && wanted.height() <= room.height()))
-        return;
-    resize(wanted.boundedTo(room).expandedTo(minimumSizeHint()));
 }
 
 TarvikFrm::~TarvikFrm()
@@ -101,26 +72,20 @@ void TarvikFrm::Form_Load()
     if (view.window == settings::WindowShape::Maximized)
         setWindowState(Qt::WindowMaximized);
     else if (view.window == settings::WindowShape::FullScreen) {
-        fullScreenChosen_ = true;
+        fullScreen_->ChosenBefore();
         setWindowState(Qt::WindowFullScreen);
     }
-    SymbolsMenu->setChecked(view.symbols);
+    menus_->SymbolsMenu->setChecked(view.symbols);
     volume_ = view.volume;
     music_.SetVolume(volume_);
-    ShowVolumeChecks();
+    menus_->ShowVolume(volume_);
     // The board has the keyboard from the start; the cursor shows from the
     // first arrow key on.
     area_->GamePic->client()->setFocus();
-    BGMMenu->setChecked(core_.GetBgmOn());
+    menus_->BGMMenu->setChecked(core_.GetBgmOn());
     area_->HiScoreLbl->ShowText(wtexts::PadScore(core_.GetHiScore()));
-    NameBox(area_->ScoreLbl, wtexts::ScoreCaption);
-    NameBox(area_->HiScoreLbl, wtexts::HiScoreCaption);
-    NameBox(area_->ChainLbl, wtexts::ChainCaption);
     area_->ChainPic->setAccessibleName(wtexts::ChainPreviewName.arg(wtexts::NoChainColour));
-    if (core_.GetColorCount() == 6)
-        Mode6->setChecked(true);
-    else
-        Mode7->setChecked(true);
+    menus_->ShowModes(core_.GetColorCount());
     music_.Open(QCoreApplication::applicationDirPath().toStdString());
 }
 
@@ -175,13 +140,7 @@ settings::ViewOptions TarvikFrm::CurrentView() const
     settings::ViewOptions view;
     view.symbols = board_->Symbols();
     view.volume = volume_;
-    if (windowState() & Qt::WindowFullScreen) {
-        // Full screen the player did not ask for (a kiosk's compositor
-        // imposes it) is not the player's choice: what was stored stays.
-        view.window = fullScreenChosen_ ? settings::WindowShape::FullScreen : stored_.View().window;
-    } else if (windowState() & Qt::WindowMaximized) {
-        view.window = settings::WindowShape::Maximized;
-    }
+    view.window = stored_.ShapeToKeep(isFullScreen(), fullScreen_->Chosen(), isMaximized());
     return view;
 }
 

@@ -1,16 +1,10 @@
-// The board and the boxes beside it: the handlers of presses and keys, the
-// rules' drawing calls handed to the board, the score boxes, and the layout
-// at the drawing area's size.
+// The board and the boxes beside it: the handlers of presses and keys, and
+// the rules' drawing calls handed to the board and the score boxes.
 
 #include "TarvikFrm.h"
 
-#include "BrickWallArea.h"
-#include "OwnLook.h"
-#include "PictureSurface.h"
-#include "Twips.h"
 #include "TwipsLabel.h"
 #include "WindowTexts.h"
-
 
 namespace pelmora {
 
@@ -42,33 +36,16 @@ bool TarvikFrm::GamePic_KeyDown(int key)
     return board_->Key(key);
 }
 
-// A box is read out as its caption and its value, and read again as the
-// value changes.
-void TarvikFrm::NameBox(TwipsLabel* box, const QString& caption)
-{
-    box->setAccessibleName(caption + QLatin1Char(' ') + box->text());
-}
-
 void TarvikFrm::DrawTile(int column, int row, int colour) { board_->DrawTile(column, row, colour); }
 void TarvikFrm::BlankCell(int column, int row) { board_->BlankCell(column, row); }
 void TarvikFrm::ShowChainColour(int colour) { board_->ShowChainColour(colour); }
 
-void TarvikFrm::ShowScore(int score)
-{
-    area_->ScoreLbl->ShowText(wtexts::PadScore(score));
-    NameBox(area_->ScoreLbl, wtexts::ScoreCaption);
-}
-
+void TarvikFrm::ShowScore(int score) { area_->ScoreLbl->ShowText(wtexts::PadScore(score)); }
+void TarvikFrm::ShowChainLength(int length) { area_->ChainLbl->ShowText(QString::number(length)); }
 void TarvikFrm::ShowHiScore(int hiScore)
 {
     area_->HiScoreLbl->ShowText(wtexts::PadScore(hiScore));
-    NameBox(area_->HiScoreLbl, wtexts::HiScoreCaption);
     StoreChangedFields();
-}
-void TarvikFrm::ShowChainLength(int length)
-{
-    area_->ChainLbl->ShowText(QString::number(length));
-    NameBox(area_->ChainLbl, wtexts::ChainCaption);
 }
 
 // The chain caption falls over the board; it is said with the press that

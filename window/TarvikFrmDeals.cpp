@@ -3,23 +3,17 @@
 
 #include "TarvikFrm.h"
 
+#include "DealWords.h"
 #include "MessageBox.h"
 #include "WindowTexts.h"
 
+#include "GameMenus.h"
+
 #include <QClipboard>
-#include <QDate>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLocale>
-#include <QMenuBar>
 
 namespace pelmora {
-
-namespace {
-
-QString IsoText(const Day& day) { return QString::fromStdString(IsoDate(day)); }
-
-} // namespace
 
 void TarvikFrm::StartAs(std::optional<DealNumber> deal, bool daily, std::optional<int> colours)
 {
@@ -84,48 +78,14 @@ void TarvikFrm::Share_Click()
         QGuiApplication::clipboard()->setText(line);
 }
 
-QString TarvikFrm::ShareLine() const
-{
-    const std::optional<int> percent = deals_.PercentOfPar();
-    if (!percent)
-        return {};
-    const GameSummary& game = *deals_.FinishedGame();
-    const QString deal = deals_.Daily() ? wtexts::ShareDaily.arg(IsoText(*deals_.Daily()))
-                                        : wtexts::ShareNumbered.arg(game.deal).arg(game.colorCount);
-    return wtexts::ShareLine.arg(deal, QLocale(QLocale::English).toString(game.score)).arg(*percent);
-}
+QString TarvikFrm::ShareLine() const { return ShareLineOf(deals_); }
 
-QString TarvikFrm::DealText() const { return dealLabel_ ? dealLabel_->text() : QString(); }
+QString TarvikFrm::DealText() const { return menus_->DealLabel->text(); }
 
 void TarvikFrm::ShowDealLabel()
 {
-    if (!dealLabel_) {
-        dealLabel_ = new QLabel(menuBar());
-        dealLabel_->setObjectName(QStringLiteral("DealLabel"));
-        dealLabel_->setAccessibleName(wtexts::DealLabelName);
-        dealLabel_->setContentsMargins(8, 0, 8, 0);
-        menuBar()->setCornerWidget(dealLabel_, Qt::TopRightCorner);
-    }
-    QString text = deals_.Daily() ? wtexts::DailyLabel.arg(IsoText(*deals_.Daily())).arg(deals_.Colours())
-                                  : wtexts::DealLabel.arg(deals_.Number()).arg(deals_.Colours());
-    if (const std::optional<int> percent = deals_.PercentOfPar()) {
-        text += wtexts::ParLabel.arg(deals_.FinishedGame()->score).arg(*deals_.Par()).arg(*percent);
-        if (deals_.ParBeaten())
-            text += wtexts::ParBeatenLabel;
-    }
-    dealLabel_->setText(text);
-    dealLabel_->show();
-}
-
-QString TarvikFrm::EndWords() const
-{
-    const std::optional<int> percent = deals_.PercentOfPar();
-    if (!percent)
-        return {};
-    QString words = wtexts::SpokenPar.arg(*deals_.Par()).arg(*percent);
-    if (deals_.ParBeaten())
-        words += wtexts::SpokenParBeaten;
-    return words;
+    menus_->DealLabel->setText(DealLabelText(deals_));
+    menus_->DealLabel->show();
 }
 
 // The par came after the game's end: the game's record gets it, and the
@@ -134,7 +94,7 @@ void TarvikFrm::ParAfterEnd()
 {
     recorder_.ParOfLastFinished(*deals_.Par());
     ShowDealLabel();
-    spoken_->Speak(EndWords());
+    spoken_->Speak(SpokenParOf(deals_));
 }
 
 // The rules' word on a game's life: kept in the records, and a deal said.
@@ -143,10 +103,7 @@ void TarvikFrm::GameDealt(int colorCount, DealNumber deal)
     deals_.Dealt(core_.GetPosition(), deal);
     recorder_.GameDealt(colorCount, deal);
     ShowDealLabel();
-    const std::optional<Day>& daily = deals_.Daily();
-    spoken_->Speak(daily ? wtexts::SpokenDaily.arg(QDate(daily->year, daily->month, daily->day).toString(QStringLiteral("M月d日")))
-                               .arg(colorCount)
-                         : wtexts::SpokenDeal.arg(colorCount).arg(deal));
+    spoken_->Speak(SpokenDealOf(deals_));
 }
 
 // Recorded at once, with the par when it is known by now; a par that comes
@@ -154,12 +111,10 @@ void TarvikFrm::GameDealt(int colorCount, DealNumber deal)
 void TarvikFrm::GameFinished(const GameSummary& game)
 {
     deals_.Finished(game);
-    std::optional<QDate> daily;
-    if (deals_.FinishedOnItsDay())
-        daily = QDate(deals_.Daily()->year, deals_.Daily()->month, deals_.Daily()->day);
-    recorder_.GameFinishedWithPar(game, deals_.Par().value_or(0), daily);
+    recorder_.GameFinishedWithPar(game, deals_.Par().value_or(0),
+                                  deals_.FinishedOnItsDay() ? deals_.Daily() : std::nullopt);
     ShowDealLabel();
-    spoken_->SetEndWords(EndWords());
+    spoken_->SetEndWords(SpokenParOf(deals_));
     spoken_->SpeakPress(core_.LastPress()); // the last block and the end, before any box
     if (game.newHiScore)
         StorePendingBest(game.score);

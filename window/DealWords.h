@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace pelmora {
+
+class DealSession;
+
+// The deal in play in the player's words, from what its session knows: the
+// label beside the menus (the deal, and after the end the score against the
+// par), the line the share item copies, and what is said of the deal and of
+// the par at the end. Empty where the session does not know enough yet.
+QString DealLabelText(const DealSession& deal);
+QString ShareLineOf(const DealSession& deal);
+QString SpokenDealOf(const DealSession& deal);
+QString SpokenParOf(const DealSession& deal);
+
+} // namespace pelmora
