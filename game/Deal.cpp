@@ -1,5 +1,7 @@
 #include "Deal.h"
 
+#include "Decimal.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,15 +26,8 @@ DealtBoard BoardOfDeal(DealNumber number, int colours)
 
 std::optional<DealNumber> ParseDealNumber(std::string_view text)
 {
-    if (text.empty() || text.size() > 10)
-        return std::nullopt;
-    DealNumber number = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        number = number * 10 + static_cast<DealNumber>(c - '0');
-    }
-    return number < DealNumberLimit ? std::optional(number) : std::nullopt;
+    const auto number = ParseDecimal(text, static_cast<long long>(DealNumberLimit - 1), 10);
+    return number ? std::optional(static_cast<DealNumber>(*number)) : std::nullopt;
 }
 
 DealNumber DailyDealNumber(int year, int month, int day)

@@ -1,5 +1,7 @@
 #include "MidiFile.h"
 
+#include "ReadOnlyOpen.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -237,12 +239,8 @@ std::optional<std::set<Preset>> PresetsUsed(const std::vector<unsigned char>& by
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>* bytes, std::size_t maxBytes)
 {
-    // O_NONBLOCK: a FIFO in the file's place must not hold up the open (and
-    // with it the window's start-up); only a regular file is read.
-    int fd;
-    do
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    // Only a regular file is read.
+    const int fd = OpenForReadingNow(path);
     if (fd < 0)
         return false;
     struct stat st {};

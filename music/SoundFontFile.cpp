@@ -1,5 +1,7 @@
 #include "SoundFontFile.h"
 
+#include "ReadOnlyOpen.h"
+
 #include "SoundFontFormat.h"
 
 #include <cerrno>
@@ -225,10 +227,7 @@ std::optional<Sounds> ReadSoundTables(int fd, std::uint64_t fileSize)
 
 std::optional<Sounds> ReadSounds(const std::string& path)
 {
-    int fd;
-    do
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    const int fd = OpenForReadingNow(path);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};

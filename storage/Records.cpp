@@ -1,9 +1,11 @@
 #include "Records.h"
 
+#include "Decimal.h"
 #include "ParSearch.h"
 
 #include "SafeFile.h"
 #include "Settings.h"
+#include "XdgFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,27 +25,11 @@ constexpr long long MaxCount = 1'000'000'000;
 const QByteArray Magic = "Pelmora records ";
 constexpr long long MaxScoreSum = MaxCount * MaxHiScore;
 
-QString DataFolder()
-{
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
-        return QDir::cleanPath(xdg);
-    return QDir::homePath() + QLatin1String("/.local/share");
-}
+QString DataFolder() { return storage::XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
 std::optional<long long> Number(const QByteArray& text, long long limit)
 {
-    if (text.isEmpty() || text.size() > 18)
-        return std::nullopt;
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value > limit)
-        return std::nullopt;
-    return value;
+    return ParseDecimal(std::string_view(text.constData(), std::size_t(text.size())), limit);
 }
 
 // A whole number of exactly n digits at text[at].
@@ -202,7 +188,39 @@ bool ReadDay(const QByteArray& text, std::vector<DailyRecord>& days)
     return true;
 }
 
-const char* SectionName(std::size_t mode) { return mode == 0 ? "Mode6" : "Mode7"; }
+// The file's section of each colour mode, in the order of Records::modes.
+constexpr std::array<const char*, 2> ModeSections{"[Mode6]", "[Mode7]"};
+
+// Every count of a mode, by its key in the file: the field it is (a count
+// or a sum), the largest value read, and the most a value counts for (a
+// larger one is read as that).
+struct ModeKey {
+    const char* key;
+    int ModeRecords::*count;
+    long long ModeRecords::*sum;
+    long long limit;
+    long long most;
+    long long Get(const ModeRecords& m) const { return count ? m.*count : m.*sum; }
+    void Set(ModeRecords& m, long long v) const
+    {
+        v = std::min(v, most);
+        if (count)
+            m.*count = static_cast<int>(v);
+        else
+            m.*sum = v;
+    }
+};
+const ModeKey ModeKeys[] = {
+    {"Started", &ModeRecords::started, nullptr, MaxCount, MaxCount},
+    {"Finished", &ModeRecords::finished, nullptr, MaxCount, MaxCount},
+    {"Abandoned", &ModeRecords::abandoned, nullptr, MaxCount, MaxCount},
+    {"ScoreSum", nullptr, &ModeRecords::scoreSum, MaxScoreSum, MaxScoreSum},
+    {"BestScore", &ModeRecords::bestScore, nullptr, MaxCount, MaxHiScore},
+    {"LongestChain", &ModeRecords::longestChain, nullptr, MaxCount, 100},
+    {"Assisted", &ModeRecords::assisted, nullptr, MaxCount, MaxCount},
+    {"PercentSum", nullptr, &ModeRecords::percentSum, MaxScoreSum, MaxScoreSum},
+    {"WithPar", &ModeRecords::withPar, nullptr, MaxCount, MaxCount},
+};
 
 } // namespace
 
@@ -287,8 +305,9 @@ ReadResult Parse(const QByteArray& text, Records* records, int* skipped)
         const QByteArray line = raw.trimmed();
         if (line.isEmpty() || line.startsWith('#'))
             continue;
-        if (line == "[Mode6]" || line == "[Mode7]") {
-            mode = &records->Mode(line == "[Mode6]" ? 6 : 7);
+        const auto section = std::find(ModeSections.begin(), ModeSections.end(), line);
+        if (section != ModeSections.end()) {
+            mode = &records->modes[std::size_t(section - ModeSections.begin())];
             daily = false;
             continue;
         }
@@ -314,29 +333,11 @@ ReadResult Parse(const QByteArray& text, Records* records, int* skipped)
                 ++*skipped;
             continue;
         }
-        const auto n = Number(value, key == "ScoreSum" || key == "PercentSum" ? MaxScoreSum : MaxCount);
-        if (!n) {
-            ++*skipped;
-            continue;
-        }
-        if (key == "Started")
-            mode->started = static_cast<int>(*n);
-        else if (key == "Finished")
-            mode->finished = static_cast<int>(*n);
-        else if (key == "Abandoned")
-            mode->abandoned = static_cast<int>(*n);
-        else if (key == "ScoreSum")
-            mode->scoreSum = *n;
-        else if (key == "BestScore")
-            mode->bestScore = static_cast<int>(std::min<long long>(*n, MaxHiScore));
-        else if (key == "LongestChain")
-            mode->longestChain = static_cast<int>(std::min<long long>(*n, 100));
-        else if (key == "Assisted")
-            mode->assisted = static_cast<int>(*n);
-        else if (key == "PercentSum")
-            mode->percentSum = *n;
-        else if (key == "WithPar")
-            mode->withPar = static_cast<int>(*n);
+        const auto known = std::find_if(std::begin(ModeKeys), std::end(ModeKeys),
+                                         [&](const ModeKey& k) { return key == k.key; });
+        const auto n = known != std::end(ModeKeys) ? Number(value, known->limit) : std::nullopt;
+        if (n)
+            known->Set(*mode, *n);
         else
             ++*skipped;
     }
@@ -351,16 +352,9 @@ QByteArray Format(const Records& records)
            "# helped), and the best score of each day's deal.\n";
     for (std::size_t m = 0; m < records.modes.size(); ++m) {
         const ModeRecords& mode = records.modes[m];
-        out += QByteArray("\n[") + SectionName(m) + "]\n";
-        out += "Started=" + QByteArray::number(mode.started) + '\n';
-        out += "Finished=" + QByteArray::number(mode.finished) + '\n';
-        out += "Abandoned=" + QByteArray::number(mode.abandoned) + '\n';
-        out += "ScoreSum=" + QByteArray::number(mode.scoreSum) + '\n';
-        out += "BestScore=" + QByteArray::number(mode.bestScore) + '\n';
-        out += "LongestChain=" + QByteArray::number(mode.longestChain) + '\n';
-        out += "Assisted=" + QByteArray::number(mode.assisted) + '\n';
-        out += "PercentSum=" + QByteArray::number(mode.percentSum) + '\n';
-        out += "WithPar=" + QByteArray::number(mode.withPar) + '\n';
+        out += QByteArray("\n") + ModeSections[m] + '\n';
+        for (const ModeKey& key : ModeKeys)
+            out += QByteArray(key.key) + '=' + QByteArray::number(key.Get(mode)) + '\n';
         for (const Game& game : mode.best)
             out += "Game=" + FormatFinishedAt(game.finishedAt) + ',' + QByteArray::number(game.score) + ','
                 + QByteArray::number(game.longestChain) + ','

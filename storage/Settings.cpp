@@ -1,7 +1,9 @@
 #include "Settings.h"
 
 #include "IniText.h"
+#include "Decimal.h"
 #include "SafeFile.h"
+#include "XdgFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,29 +22,14 @@ namespace {
 // digits or anything else make the value malformed.
 bool ParseDecimal(const QString& text, long long limit, long long* out)
 {
-    if (text.isEmpty() || text.size() > 18)
-        return false;
-    long long value = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    if (value > limit)
-        return false;
-    *out = value;
-    return true;
+    const QByteArray latin = text.toLatin1(); // other characters become '?'
+    const auto value = pelmora::ParseDecimal(std::string_view(latin.constData(), std::size_t(latin.size())), limit);
+    if (value)
+        *out = *value;
+    return value.has_value();
 }
 
-// The XDG base-directory rule: $XDG_CONFIG_HOME when it is an absolute
-// path; a relative or empty value is invalid and ignored for ~/.config.
-QString ConfigFolder()
-{
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
-        return QDir::cleanPath(xdg);
-    return QDir::homePath() + QLatin1String("/.config");
-}
+QString ConfigFolder() { return storage::XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 // No settings file is anywhere near this size; of a larger one, only this
 // much is read.
@@ -163,9 +150,8 @@ const Key Keys[] = {
      [](const Values& v) { return v.view.window != WindowShape::Normal; }},
     {VolumeKey,
      [](const QString& text, Values* v) {
-         bool number = false;
-         const int percent = text.trimmed().toInt(&number);
-         v->view.volume = number && percent >= 0 && percent <= FullVolume ? percent : FullVolume;
+         long long percent = FullVolume;
+         v->view.volume = ParseDecimal(text.trimmed(), FullVolume, &percent) ? int(percent) : FullVolume;
          return true;
      },
      [](const Values& v) { return QByteArray::number(v.view.volume); },

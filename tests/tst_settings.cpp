@@ -610,6 +610,13 @@ void SettingsTest::viewKeys_data()
         << three + "Volume=loud\n" << false << normal << -1 << three + "Volume=loud\n" << 100 << 100;
     QTest::newRow("above full is full") << three + "Volume=150\n" << false << normal << -1 << three + "Volume=150\n"
                                         << 100 << 100;
+    // Digits only, as every other number the game reads.
+    QTest::newRow("a sign is no volume") << three + "Volume=+50\n" << false << normal << -1 << three + "Volume=+50\n"
+                                         << 100 << 100;
+    QTest::newRow("minus nothing is no mute") << three + "Volume=-0\n" << false << normal << -1
+                                              << three + "Volume=-0\n" << 100 << 100;
+    QTest::newRow("spaces around are the file's") << three + "Volume= 25 \n" << false << normal << -1
+                                                  << three + "Volume= 25 \n" << 25 << 25;
     QTest::newRow("all three, in order")
         << three << false << normal << 1 + 2 * maximized << three + "Symbols=True\nWindow=Maximized\nVolume=25\n"
         << 100 << 25;
