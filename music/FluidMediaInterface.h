@@ -104,6 +104,8 @@ private:
     std::shared_ptr<Engine> NewEngine(const std::string& soundFont);
     void ReleaseSynth();
     const std::vector<std::string>& SoundFontsToTry();
+    static float GainFor(int percent);
+    static std::unique_ptr<AudioOutput> NewLiveOutput(std::shared_ptr<OutputSource> source, int rate);
 
     Options options_;
     std::string alias_;
