@@ -1,6 +1,7 @@
 #include "Replay.h"
 
 #include "GameCore.h"
+#include "SilentPorts.h"
 
 namespace pelmora {
 
@@ -29,37 +30,16 @@ private:
     int next_ = 0;
 };
 
-// Ports that show, play and keep nothing.
-struct Silent : GameView, MusicPlayer, GameLife {
-    void DrawTile(int, int, int) override {}
-    void BlankCell(int, int) override {}
-    void ShowChainColour(int) override {}
-    void ShowScore(int) override {}
-    void ShowHiScore(int) override {}
-    void ShowChainLength(int) override {}
-    void AnnounceChain(int, int) override {}
-    bool AskYesNo(const std::string&) override { return true; }
-    void ShowInfo(const std::string&) override {}
-    void ShowModeChecks(int) override {}
-    void ShowMusicCheck(bool) override {}
-    void Open(const std::string&) override {}
-    void Play() override {}
-    void StopAndRewind() override {}
-    void Stop() override {}
-    void Close() override {}
-    void GameDealt(int, DealNumber) override {}
-    void GameFinished(const GameSummary&) override {}
-    void GameAbandoned(const GameSummary&) override {}
-};
-
 } // namespace
 
 std::optional<int> ScoreByTheRules(const Position& position)
 {
     // Any colour count the board's colours fit in deals the same board.
     const int colours = IsValidColorCount(position.colours) ? position.colours : rules::MaxColours;
-    Silent silent;
-    GameCore core(silent, silent, silent, std::make_unique<BoardSource>(position.board, colours));
+    SilentView view;
+    SilentMusic music;
+    SilentLife life;
+    GameCore core(view, music, life, std::make_unique<BoardSource>(position.board, colours));
     StoredFields stored;
     stored.colorCount = colours;
     stored.bgmOn = false;

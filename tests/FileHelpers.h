@@ -26,4 +26,17 @@ inline void WriteAll(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// Empties a folder of everything in it, hidden entries and links included
+// (a link is removed, never followed).
+inline void EmptyFolder(const QString& path)
+{
+    for (const QFileInfo& entry :
+         QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
 } // namespace pelmora::testing

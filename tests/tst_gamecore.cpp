@@ -4,6 +4,7 @@
 #include "GameTexts.h"
 #include "RecordingPorts.h"
 #include "ScriptedRandom.h"
+#include "Snake.h"
 
 #include <QtTest>
 
@@ -61,16 +62,7 @@ std::vector<int> ColumnsOf(std::initializer_list<int> colours)
     return out;
 }
 
-// Visits all 100 cells so that each touches the one before: down column 1,
-// up column 2, and so on.
-Presses Snake()
-{
-    Presses out;
-    for (int column = 1; column <= 10; ++column)
-        for (int i = 0; i < 10; ++i)
-            out.push_back({column, column % 2 ? i + 1 : 10 - i});
-    return out;
-}
+Presses Snake() { return testing::Snake<Press>(); }
 
 std::unique_ptr<RandomSource> OneColour() { return std::make_unique<ScriptedRandom>(std::vector<int>{0}, 6); }
 

@@ -5,6 +5,7 @@
 #include "Replay.h"
 #include "RecordingPorts.h"
 #include "ScriptedRandom.h"
+#include "Snake.h"
 
 #include <QtTest>
 
@@ -40,15 +41,7 @@ std::unique_ptr<RandomSource> Columns(std::vector<int> columns)
     return std::make_unique<ScriptedRandom>(cells, 6);
 }
 
-// Down column 1, up column 2, and so on: each cell touches the one before.
-Presses Snake()
-{
-    Presses out;
-    for (int column = 1; column <= 10; ++column)
-        for (int i = 0; i < 10; ++i)
-            out.push_back({column, column % 2 ? i + 1 : 10 - i});
-    return out;
-}
+Presses Snake() { return testing::Snake<Cell>(); }
 
 QString Describe(const PressOutcome& o)
 {

@@ -81,12 +81,7 @@ void SettingsTest::init()
 {
     QVERIFY(dir_.isValid());
     qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit());
-    for (const QFileInfo& entry : QDir(dir_.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
-    }
+    EmptyFolder(dir_.path());
 }
 
 void SettingsTest::fileLivesInTheConfigFolder()

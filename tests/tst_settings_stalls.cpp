@@ -2,6 +2,7 @@
 // of its save, or holds the lock: real files in a temporary config folder,
 // and real waits of some seconds each (label "slow").
 
+#include "FileHelpers.h"
 #include "StalledSaver.h"
 #include "SafeFile.h"
 #include "Settings.h"
@@ -39,12 +40,7 @@ void SettingsStallsTest::init()
 {
     QVERIFY(dir_.isValid());
     qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit());
-    for (const QFileInfo& entry : QDir(dir_.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
-    }
+    EmptyFolder(dir_.path());
 }
 
 void SettingsStallsTest::staleWriteAfterTheBoundCannotLowerTheScore()
