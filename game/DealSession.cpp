@@ -9,16 +9,16 @@ namespace {
 // What decides where a game can go from a position: the cells cleared and
 // the chain in progress (the colour of the last press and how many presses
 // in a row had it).
-struct Future {
+struct PlayState {
     std::vector<Cell> cleared; // in column and row order
     int chainColour = -1;
     int chainLength = 0;
-    bool operator==(const Future&) const = default;
+    bool operator==(const PlayState&) const = default;
 };
 
-Future FutureOf(const DealtBoard& board, std::vector<Cell> presses)
+PlayState PlayStateOf(const DealtBoard& board, std::vector<Cell> presses)
 {
-    Future future;
+    PlayState future;
     const auto colourOf = [&](const Cell& c) { return board[std::size_t(c.column - 1)][std::size_t(c.row - 1)]; };
     for (auto press = presses.rbegin(); press != presses.rend() && (future.chainLength == 0 || colourOf(*press) == future.chainColour);
          ++press) {
@@ -109,8 +109,8 @@ std::optional<Cell> DealSession::Hint(const Position& now)
     std::optional<Cell> next;
     const std::size_t played = now.cleared.size();
     if (par_ && par_->path.size() > played
-        && FutureOf(board_, {par_->path.begin(), par_->path.begin() + std::ptrdiff_t(played)})
-            == FutureOf(board_, now.cleared))
+        && PlayStateOf(board_, {par_->path.begin(), par_->path.begin() + std::ptrdiff_t(played)})
+            == PlayStateOf(board_, now.cleared))
         next = par_->path[played];
     if (!next) {
         const SearchResult found = SearchBest(now, HintEffort);
