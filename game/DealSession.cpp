@@ -20,8 +20,10 @@ PlayState PlayStateOf(const DealtBoard& board, std::vector<Cell> presses)
 {
     PlayState future;
     const auto colourOf = [&](const Cell& c) { return board[std::size_t(c.column - 1)][std::size_t(c.row - 1)]; };
-    for (auto press = presses.rbegin(); press != presses.rend() && (future.chainLength == 0 || colourOf(*press) == future.chainColour);
-         ++press) {
+    // The chain is the run of presses of one colour at the end.
+    for (auto press = presses.rbegin(); press != presses.rend(); ++press) {
+        if (future.chainLength > 0 && colourOf(*press) != future.chainColour)
+            break;
         future.chainColour = colourOf(*press);
         ++future.chainLength;
     }

@@ -110,7 +110,7 @@ PressOutcome GameCore::PressCell(double x, double y)
         return LastPress_;
     const int column = static_cast<int>(std::floor(x / CellPixels)) + 1;
     const int row = static_cast<int>(std::floor(y / CellPixels)) + 1;
-    return PressBlock(column, row);
+    return Press(column, row);
 }
 
 PressOutcome GameCore::PressBlock(int column, int row)
