@@ -56,7 +56,10 @@ int main(int argc, char** argv)
     pelmora::BgmPlayer music(media, &subClass);
     pelmora::MusicHook hook(subClass);
 
-    pelmora::TarvikFrm window(music, &hook);
+    // The records, the stored values and the clock outlive the window,
+    // whose close saves through them.
+    pelmora::Keepers keepers;
+    pelmora::TarvikFrm window(music, keepers, &hook);
 
     // Every way of closing goes through the window's close request, which
     // saves the settings: the signals a desktop or a terminal sends, and

@@ -50,7 +50,8 @@ static void WindowWholeGame(benchmark::State& state, bool marked)
 {
     NullMusic music;
     MessageBox::SetUnattended(true);
-    TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
+    Keepers keepers;
+    TarvikFrm window(music, keepers, nullptr, std::make_unique<SeededRandom>(1));
     window.show();
     if (marked) {
         window.SymbolsMenu_Click();
@@ -80,7 +81,8 @@ static void BM_WindowDeal(benchmark::State& state)
 {
     NullMusic music;
     MessageBox::SetUnattended(true);
-    TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
+    Keepers keepers;
+    TarvikFrm window(music, keepers, nullptr, std::make_unique<SeededRandom>(1));
     window.show();
     Repaint(window);
     for (auto _ : state) {
@@ -115,7 +117,8 @@ static void BM_ResidentFromGameFiveToFifty(benchmark::State& state)
     for (auto _ : state) {
         NullMusic music;
         MessageBox::SetUnattended(true);
-        TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
+        Keepers keepers;
+        TarvikFrm window(music, keepers, nullptr, std::make_unique<SeededRandom>(1));
         window.show();
         double atFive = 0, atFifty = 0;
         for (int game = 1; game <= 50; ++game) {
@@ -145,7 +148,8 @@ static void BM_ResizeAndBack(benchmark::State& state)
 {
     NullMusic music;
     MessageBox::SetUnattended(true);
-    TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
+    Keepers keepers;
+    TarvikFrm window(music, keepers, nullptr, std::make_unique<SeededRandom>(1));
     window.show();
     window.GameStart_Click();
     Repaint(window);
@@ -176,7 +180,8 @@ static void BM_DragResizeStep(benchmark::State& state)
 {
     NullMusic music;
     MessageBox::SetUnattended(true);
-    TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
+    Keepers keepers;
+    TarvikFrm window(music, keepers, nullptr, std::make_unique<SeededRandom>(1));
     window.show();
     window.GameStart_Click();
     constexpr int Steps = 12, Step = 8;
@@ -216,7 +221,8 @@ static void BM_PressToPaint(benchmark::State& state)
 {
     NullMusic music;
     MessageBox::SetUnattended(true);
-    TarvikFrm window(music, nullptr, std::make_unique<SeededRandom>(1));
+    Keepers keepers;
+    TarvikFrm window(music, keepers, nullptr, std::make_unique<SeededRandom>(1));
     window.show();
     if (state.range(0) > 0)
         window.resize(WindowSizeFor(window, QSize(int(state.range(0)), int(state.range(1)))));

@@ -23,6 +23,7 @@ namespace pelmora::testing {
 struct WindowRig {
     CallLog log;
     RecordingMusic music{log};
+    Keepers keepers; // outlives the window
     std::unique_ptr<TarvikFrm> window;
 
     explicit WindowRig(std::unique_ptr<RandomSource> random = std::make_unique<SeededRandom>(1))
@@ -30,7 +31,7 @@ struct WindowRig {
         MessageBox::ClearAnswers();
         MessageBox::ClearShown();
         MessageBox::SetUnattended(true);
-        window = std::make_unique<TarvikFrm>(music, nullptr, std::move(random));
+        window = std::make_unique<TarvikFrm>(music, keepers, nullptr, std::move(random));
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("the window was not exposed");

@@ -160,7 +160,8 @@ void EndToEndTest::closingSavesTheHighScore()
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     CallLog log;
     RecordingMusic music(log);
-    TarvikFrm next(music);
+    Keepers keepers;
+    TarvikFrm next(music, keepers);
     QCOMPARE(next.findChild<TwipsLabel*>("HiScoreLbl")->text(), wtexts::PadScore(hiScore));
 }
 

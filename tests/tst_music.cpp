@@ -223,7 +223,8 @@ void MusicTest::whoSendsWhat()
     BgmPlayer player(media, &subClass);
     MusicHook hook(subClass);
     MessageBox::SetUnattended(true);
-    auto window = std::make_unique<TarvikFrm>(player, &hook, std::make_unique<ScriptedRandom>(std::vector<int>{2}, 6));
+    Keepers keepers;
+    auto window = std::make_unique<TarvikFrm>(player, keepers, &hook, std::make_unique<ScriptedRandom>(std::vector<int>{2}, 6));
     window->show();
     auto step = [&](auto action) {
         media.texts.clear();
@@ -368,7 +369,8 @@ void MusicTest::loopsFromTheBeginningThroughTheWindow()
     MessageBox::SetUnattended(true);
     // The real window, hooked, with the program folder pointed at the test
     // piece: the end-of-piece event passes through the window's hook.
-    TarvikFrm window(player, &hook);
+    Keepers keepers;
+    TarvikFrm window(player, keepers, &hook);
     player.Close();
     player.Open(dir_.path().toStdString());
     QVERIFY(media.IsOpen());
@@ -435,7 +437,8 @@ void MusicTest::brokenMusicFilesLeaveTheGameSilentAndPlayable()
     BgmPlayer player(media, &subClass);
     MusicHook hook(subClass);
     MessageBox::SetUnattended(true);
-    TarvikFrm window(player, &hook, std::make_unique<SeededRandom>(5));
+    Keepers keepers;
+    TarvikFrm window(player, keepers, &hook, std::make_unique<SeededRandom>(5));
     player.Open(folder.path().toStdString());
     QVERIFY(!media.IsOpen());
     window.GameStart_Click();

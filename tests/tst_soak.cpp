@@ -70,7 +70,8 @@ play t a
     MusicHook hook(subClass);
     MessageBox::ClearAnswers();
     MessageBox::SetUnattended(true);
-    auto window = std::make_unique<TarvikFrm>(player, &hook, std::make_unique<SeededRandom>(1234));
+    Keepers keepers;
+    auto window = std::make_unique<TarvikFrm>(player, keepers, &hook, std::make_unique<SeededRandom>(1234));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     player.Close();

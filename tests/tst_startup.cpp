@@ -114,7 +114,8 @@ void StartupTest::startAndCloseOrder()
     CallLog log;
     RecordingMusic music(log);
     RecordingHook hook(log);
-    auto window = std::make_unique<TarvikFrm>(music, &hook, std::make_unique<SeededRandom>(1));
+    Keepers keepers;
+    auto window = std::make_unique<TarvikFrm>(music, keepers, &hook, std::make_unique<SeededRandom>(1));
     const Calls started{"HookWindow", "Open(" + QCoreApplication::applicationDirPath().toStdString() + ")"};
     QCOMPARE(log.calls, started);
     window->show();

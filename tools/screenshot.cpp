@@ -32,7 +32,8 @@ int main(int argc, char** argv)
         return 2;
     }
     pelmora::testing::NullMusic music;
-    pelmora::TarvikFrm window(music, nullptr, std::make_unique<pelmora::SeededRandom>(2026));
+    pelmora::Keepers keepers;
+    pelmora::TarvikFrm window(music, keepers, nullptr, std::make_unique<pelmora::SeededRandom>(2026));
     window.show();
     // Drawn at the screen's device pixel ratio, which the window knows once
     // it is on screen.

@@ -24,9 +24,10 @@ constexpr auto HiScoreSaveWait = settings::PlayLockWait + std::chrono::seconds(2
 
 } // namespace
 
-TarvikFrm::TarvikFrm(MusicPlayer& music, WindowHook* hook, std::unique_ptr<RandomSource> random, QWidget* parent)
-    : QMainWindow(parent),
-      music_(music), hook_(hook), core_(*this, music, *this, std::move(random)), deals_(clock_, relay_.Poster())
+TarvikFrm::TarvikFrm(MusicPlayer& music, Keepers& keepers, WindowHook* hook, std::unique_ptr<RandomSource> random,
+                     QWidget* parent)
+    : QMainWindow(parent), music_(music), hook_(hook), recorder_(keepers.recorder), stored_(keepers.stored),
+      core_(*this, music, *this, std::move(random)), deals_(*keepers.clock, relay_.Poster())
 {
     setObjectName(QStringLiteral("TarvikFrm"));
     FixedSizeMessageBoxes::Install();

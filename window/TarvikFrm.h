@@ -6,13 +6,12 @@
 #include "GameArea.h"
 #include "GameCore.h"
 #include "GameLife.h"
-#include "GameRecorder.h"
 #include "GameView.h"
+#include "Keepers.h"
 #include "MusicPlayer.h"
 #include "RoomToGrow.h"
 #include "Settings.h"
 #include "SpokenWords.h"
-#include "StoredValues.h"
 #include "ThreadRelay.h"
 
 #include <QMainWindow>
@@ -36,9 +35,10 @@ class TarvikFrm : public QMainWindow, public GameView, private GameLife {
     Q_OBJECT
 
 public:
-    // music: the background music; hook: sees the window's events while it
-    // lives (may be null); random: the deal's generator.
-    TarvikFrm(MusicPlayer& music, WindowHook* hook = nullptr,
+    // music: the background music; keepers: the records, the stored values
+    // and the clock, which outlive the window; hook: sees the window's
+    // events while it lives (may be null); random: the deal's generator.
+    TarvikFrm(MusicPlayer& music, Keepers& keepers, WindowHook* hook = nullptr,
               std::unique_ptr<RandomSource> random = MakeClockRandom(), QWidget* parent = nullptr);
     ~TarvikFrm() override;
 
@@ -147,7 +147,8 @@ private:
 
     MusicPlayer& music_;
     WindowHook* hook_;
-    records::GameRecorder recorder_; // before the rules, which report to it
+    records::GameRecorder& recorder_;
+    StoredValues& stored_;
     ThreadRelay relay_{this};
     GameCore core_;
 
@@ -155,7 +156,6 @@ private:
     BoardView* board_ = nullptr; // the area's
     std::unique_ptr<SpokenWords> spoken_;
     ChainCaption* caption_ = nullptr;
-    StoredValues stored_;
     std::unique_ptr<GameMenus> menus_;
     int volume_ = settings::FullVolume;
     FullScreenSwitch* fullScreen_ = nullptr;
@@ -167,7 +167,6 @@ private:
 
     // The deal in play, beside the rules; its par's search hands its
     // result over through the relay.
-    SystemClock clock_;
     DealSession deals_;
 };
 

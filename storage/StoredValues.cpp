@@ -6,6 +6,7 @@ void StoredValues::Loaded(const StoredFields& fields, const settings::ViewOption
 {
     fields_ = fields;
     view_ = view;
+    closed_ = false; // a window opened again over the same values
 }
 
 void StoredValues::SaveIfChanged(const StoredFields& fields, const settings::ViewOptions& view)
