@@ -58,7 +58,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        const auto scale = surface_->placement_.scale;
+        const auto scale = surface_->scale_;
         const QPointF p = event->position();
         emit surface_->mouseDown(event->button(), event->modifiers(), p.x() * scale.x, p.y() * scale.y);
     }
@@ -173,17 +173,10 @@ void PictureSurface::paintEvent(QPaintEvent* event)
 
 QWidget* PictureSurface::client() const { return client_; }
 
-void PictureSurface::SetGeometryTwips(double left, double top, double width, double height)
+void PictureSurface::SetBox(const QRect& box, const twips::Scale& scale)
 {
-    placement_.SetRect(left, top, width, height);
-    setGeometry(placement_.Pixels());
-}
-
-void PictureSurface::SetPlacement(const twips::Scale& scale, QPoint origin)
-{
-    placement_.scale = scale;
-    placement_.origin = origin;
-    setGeometry(placement_.Pixels());
+    scale_ = scale;
+    setGeometry(box);
 }
 
 void PictureSurface::resizeEvent(QResizeEvent* event)

@@ -16,9 +16,10 @@ class PictureClient;
 // picture, a function told which device pixels of the drawing area to paint
 // whenever they need painting, from what it knows (no copy of the pixels
 // is kept: at a large size that would be tens of megabytes, drawn twice).
-// It is placed in twips, as the rest of the window's layout is; drawing
-// takes device pixels of the drawing area, which the window's geometry
-// works out. Child elements go into client(), so that the border clips
+// It is placed where the window's geometry says, and reports presses in
+// twips of its drawing area, as the game's layout counts; drawing takes
+// device pixels of the drawing area, which the window's geometry works
+// out. Child elements go into client(), so that the border clips
 // them.
 class PictureSurface : public QFrame {
     Q_OBJECT
@@ -26,10 +27,9 @@ class PictureSurface : public QFrame {
 public:
     explicit PictureSurface(QWidget* parent);
 
-    // Places the surface by its outer box, in twips of the parent's area,
-    // at the given scale and from the given origin (logical pixels).
-    void SetGeometryTwips(double left, double top, double width, double height);
-    void SetPlacement(const twips::Scale& scale, QPoint origin);
+    // Places the surface by its outer box, logical pixels of its parent;
+    // scale: the twips per logical pixel its presses are reported in.
+    void SetBox(const QRect& box, const twips::Scale& scale);
     // The width of each of the sunken border's two bands, logical pixels:
     // 1 at the window's own size, more as it is scaled.
     void SetBorderBand(int band);
@@ -73,7 +73,7 @@ private:
     QRect marker_; // in device pixels; null when there is none
     int markerBand_ = 1;
     std::function<bool(int key)> keys_;
-    twips::Placement placement_;
+    twips::Scale scale_;
     int band_ = 1;
 };
 

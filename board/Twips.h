@@ -26,21 +26,4 @@ inline QRect ToPixels(double left, double top, double width, double height, cons
     return QRect(ToPixelsX(left, s), ToPixelsY(top, s), ToPixelsX(width, s), ToPixelsY(height, s));
 }
 
-// Where an element sits: its rectangle in twips of its parent's area, and
-// the scale and the origin (logical pixels) it is placed through.
-struct Placement {
-    double left = 0, top = 0, width = 0, height = 0;
-    Scale scale;
-    QPoint origin;
-
-    void SetRect(double l, double t, double w, double h)
-    {
-        left = l;
-        top = t;
-        width = w;
-        height = h;
-    }
-    QRect Pixels() const { return ToPixels(left, top, width, height, scale).translated(origin); }
-};
-
 } // namespace pelmora::twips

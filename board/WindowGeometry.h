@@ -60,6 +60,13 @@ public:
     // Where an element's twips are counted from, in logical pixels of its
     // parent: the scaled design's corner in the drawing area, else 0.
     QPoint OriginIn(Part parent) const { return parent == Part::Area ? stage_.topLeft() : QPoint(); }
+    // An element's place, logical pixels of its parent: its own, or the
+    // rectangle given (a falling caption's, a surface sized by its picture).
+    QRect Rect(Part part) const { return Rect(Layout(part)); }
+    QRect Rect(const PartLayout& at) const
+    {
+        return twips::ToPixels(at.left, at.top, at.width, at.height, Scale()).translated(OriginIn(at.parent));
+    }
 
     double Factor() const { return factor_; }
     qreal DevicePixelRatio() const { return dpr_; }

@@ -9,7 +9,7 @@
 #include "RecordingPorts.h"
 #include "ScriptedRandom.h"
 #include "TarvikFrm.h"
-#include "TwipsLabel.h"
+#include "AreaLabel.h"
 
 #include <QAction>
 #include <QImage>
@@ -60,7 +60,7 @@ struct WindowRig {
     }
     PictureSurface* GamePic() const { return Find<PictureSurface>("GamePic"); }
     PictureSurface* ChainPic() const { return Find<PictureSurface>("ChainPic"); }
-    TwipsLabel* Label(const char* name) const { return Find<TwipsLabel>(name); }
+    AreaLabel* Label(const char* name) const { return Find<AreaLabel>(name); }
     QAction* Action(const char* name) const { return Find<QAction>(name); }
     QTimer* MessageTimer() const { return Find<QTimer>("MessageTimer"); }
 

@@ -5,7 +5,7 @@
 
 #include "Settings.h"
 #include "TarvikFrm.h"
-#include "TwipsLabel.h"
+#include "AreaLabel.h"
 #include "WindowTexts.h"
 #include "PrivateXServer.h"
 #include "PrivateHome.h"
@@ -162,7 +162,7 @@ void EndToEndTest::closingSavesTheHighScore()
     RecordingMusic music(log);
     Keepers keepers;
     TarvikFrm next(music, keepers);
-    QCOMPARE(next.findChild<TwipsLabel*>("HiScoreLbl")->text(), wtexts::PadScore(hiScore));
+    QCOMPARE(next.findChild<AreaLabel*>("HiScoreLbl")->text(), wtexts::PadScore(hiScore));
 }
 
 void EndToEndTest::windowIconAndStartupNotification()

@@ -45,6 +45,10 @@ bool AllWhite(const QImage& image, QRect r)
     return true;
 }
 
+// The falling caption's top as placed on screen, in twips of the board: at
+// the window's own size a pixel is 15 twips.
+double CaptionTop(const QWidget* label) { return label->y() * 15.0; }
+
 } // namespace
 
 class WindowTest : public QObject {
@@ -535,16 +539,15 @@ void WindowTest::captionFalls()
     QVERIFY(label->isVisible() && timer->isActive());
     QCOMPARE(label->text(), QStringLiteral("12Chain!!"));
     QVERIFY2(label->width() >= label->sizeHint().width(), "the caption is never cut off");
-    QCOMPARE(label->TopTwips(), 3000.0);
+    QCOMPARE(CaptionTop(label), 3000.0);
     for (int n = 1; n <= 13; ++n) {
         rig.window->MessageTimer_Timer();
-        QCOMPARE(label->TopTwips(), 3000.0 + 15.0 * n * (n + 1) / 2);
+        QCOMPARE(CaptionTop(label), 3000.0 + 15.0 * n * (n + 1) / 2);
         QVERIFY(label->isVisible());
-        QCOMPARE(label->y(), qRound(label->TopTwips() / 15));
     }
-    QCOMPARE(label->TopTwips(), 4365.0);
+    QCOMPARE(CaptionTop(label), 4365.0);
     rig.window->MessageTimer_Timer();
-    QCOMPARE(label->TopTwips(), 4575.0);
+    QCOMPARE(CaptionTop(label), 4575.0);
     QVERIFY(!label->isVisible());
     QVERIFY(!timer->isActive()); // nothing ticks while nothing moves
 }
@@ -563,23 +566,23 @@ void WindowTest::captionRestartsAndOutlivesANewGame()
     QCOMPARE(label->TextColour(), QColor(0, 0, 0));
     for (int i = 0; i < 5; ++i)
         rig.window->MessageTimer_Timer();
-    QCOMPARE(label->TopTwips(), 3225.0);
+    QCOMPARE(CaptionTop(label), 3225.0);
     // A second chain ends while the first falls: back to the top, new text
     // and colour, and the step starts again at 15.
     rig.Click(2, 3);
     rig.Click(3, 3);
     QCOMPARE(label->text(), QStringLiteral("2Chain!!"));
     QCOMPARE(label->TextColour(), QColor(0, 0, 255));
-    QCOMPARE(label->TopTwips(), 3000.0);
+    QCOMPARE(CaptionTop(label), 3000.0);
     rig.window->MessageTimer_Timer();
-    QCOMPARE(label->TopTwips(), 3015.0);
+    QCOMPARE(CaptionTop(label), 3015.0);
     // A new game does not stop it.
     MessageBox::SetNextAnswer(MessageBox::Yes);
     core.StartGame();
     QVERIFY(label->isVisible());
     QVERIFY(rig.MessageTimer()->isActive());
     rig.window->MessageTimer_Timer();
-    QCOMPARE(label->TopTwips(), 3045.0);
+    QCOMPARE(CaptionTop(label), 3045.0);
 }
 
 void WindowTest::captionColours()
@@ -591,7 +594,7 @@ void WindowTest::captionColours()
                              qRgb(255, 0, 255), qRgb(255, 0, 0), qRgb(128, 64, 0)};
     for (int k = 0; k < 7; ++k) {
         rig.window->AnnounceChain(2, k);
-        TwipsLabel* label = rig.Label("MessageLabel");
+        AreaLabel* label = rig.Label("MessageLabel");
         const QRect where(label->mapTo(rig.window.get(), QPoint(0, 0)), label->size());
         const QImage drawn = rig.window->grab(where).toImage().convertToFormat(QImage::Format_RGB32);
         std::array<int, 7> count{};
@@ -611,7 +614,7 @@ void WindowTest::captionIsDrivenByItsTimer()
     auto* label = rig.Label("MessageLabel");
     rig.window->AnnounceChain(4, 5);
     QTRY_VERIFY_WITH_TIMEOUT(!label->isVisible(), 5000);
-    QCOMPARE(label->TopTwips(), 4575.0);
+    QCOMPARE(CaptionTop(label), 4575.0);
     QVERIFY(!rig.MessageTimer()->isActive());
 }
 
@@ -690,7 +693,7 @@ void WindowTest::darkThemeKeepsTheGamesOwnLook()
 
         // The digits stand out from their white boxes by at least 4.5 : 1.
         for (const char* name : {"ScoreLbl", "HiScoreLbl", "ChainLbl"}) {
-            TwipsLabel* label = rig.Label(name);
+            AreaLabel* label = rig.Label(name);
             const QImage box = label->parentWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
             double darkest = 1.0, lightest = 0.0;
             for (int y = 0; y < box.height(); ++y)

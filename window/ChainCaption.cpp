@@ -1,17 +1,19 @@
 #include "ChainCaption.h"
 
 #include "ChainColours.h"
-#include "TwipsLabel.h"
+#include "AreaLabel.h"
 #include "WindowLayout.h"
 #include "WindowTexts.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pelmora {
 
 using namespace layout;
 
-ChainCaption::ChainCaption(TwipsLabel* label, QObject* parent) : QObject(parent), label_(label), timer_(this)
+ChainCaption::ChainCaption(AreaLabel* label, std::function<void(double topTwips)> moveTo, QObject* parent)
+    : QObject(parent), label_(label), moveTo_(std::move(moveTo)), top_(MessageTop), timer_(this)
 {
     for (std::size_t i = 0; i < colours_.size(); ++i)
         colours_[i] = FromBgr(ChainColourTable[i]);
@@ -22,7 +24,8 @@ ChainCaption::ChainCaption(TwipsLabel* label, QObject* parent) : QObject(parent)
 void ChainCaption::Announce(int length, int colour)
 {
     timer_.start();
-    label_->SetTopTwips(MessageTop);
+    top_ = MessageTop;
+    moveTo_(top_);
     label_->ShowText(QString::number(length) + wtexts::ChainSuffix);
     label_->SetTextColour(colours_.at(static_cast<std::size_t>(std::clamp(colour, 0, 10))));
     label_->show();
@@ -30,13 +33,13 @@ void ChainCaption::Announce(int length, int colour)
 
 void ChainCaption::Fall()
 {
-    const double top = label_->TopTwips();
-    if (top == MessageTop)
+    if (top_ == MessageTop)
         fallStep_ = FallIncrement;
     else
         fallStep_ += FallIncrement;
-    label_->SetTopTwips(top + fallStep_);
-    if (label_->TopTwips() >= MessageBottom) {
+    top_ += fallStep_;
+    moveTo_(top_);
+    if (top_ >= MessageBottom) {
         label_->hide();
         timer_.stop();
     }

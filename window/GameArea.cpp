@@ -6,7 +6,7 @@
 #include "OwnLook.h"
 #include "PictureSurface.h"
 #include "Twips.h"
-#include "TwipsLabel.h"
+#include "AreaLabel.h"
 #include "WindowTexts.h"
 
 #include <QMainWindow>
@@ -46,28 +46,29 @@ GameArea::GameArea(QMainWindow* window, std::function<void(QPoint cell)> press,
     };
     // A surface of no size in the layout is sized by its picture.
     const auto surface = [&](Part part, QSizeF pictureTwips = {}) {
-        const PartLayout& at = WindowGeometry::Layout(part);
+        PartLayout at = WindowGeometry::Layout(part);
+        if (at.width <= 0)
+            at.width = pictureTwips.width();
+        if (at.height <= 0)
+            at.height = pictureTwips.height();
         auto* p = new PictureSurface(parentOf(at.parent));
         p->setObjectName(QLatin1String(at.name));
-        p->SetPlacement(geometry_.Scale(), geometry_.OriginIn(at.parent));
-        p->SetGeometryTwips(at.left, at.top, at.width > 0 ? at.width : pictureTwips.width(),
-                            at.height > 0 ? at.height : pictureTwips.height());
+        p->SetBox(geometry_.Rect(at), geometry_.Scale());
         surfaceOf[IndexOf(part)] = p;
-        surfaces_.emplace_back(&at, p);
+        surfaces_.emplace_back(at, p);
         return p;
     };
     const auto label = [&](Part part, const QString& text) {
         const PartLayout& at = WindowGeometry::Layout(part);
-        auto* lbl = new TwipsLabel(text, parentOf(at.parent));
+        auto* lbl = new AreaLabel(text, parentOf(at.parent));
         lbl->setObjectName(QLatin1String(at.name));
-        lbl->SetPlacement(geometry_.Scale(), geometry_.OriginIn(at.parent));
-        lbl->SetGeometryTwips(at.left, at.top, at.width, at.height);
+        lbl->SetBox(geometry_.Rect(at));
         lbl->setFont(LabelFont(at.points));
-        labels_.emplace_back(&at, lbl);
+        labels_.emplace_back(at, lbl);
         return lbl;
     };
     const auto caption = [&](Part part, const QString& text) {
-        TwipsLabel* lbl = label(part, text);
+        AreaLabel* lbl = label(part, text);
         lbl->SetTextColour(QColor(255, 255, 255));
         return lbl;
     };
@@ -79,13 +80,13 @@ GameArea::GameArea(QMainWindow* window, std::function<void(QPoint cell)> press,
     MessageLabel->SetGrowsToText(true); // "12Chain!!" is wider than the box
     MessageLabel->hide();
 
-    TwipsLabel* label2 = caption(Part::Label2, wtexts::ScoreCaption);
+    AreaLabel* label2 = caption(Part::Label2, wtexts::ScoreCaption);
     surface(Part::Picture1);
     ScoreLbl = label(Part::ScoreLbl, wtexts::PadScore(0));
     label2->setBuddy(ScoreLbl); // a screen reader's "labelled by"
     ScoreLbl->SetCaption(wtexts::ScoreCaption);
 
-    TwipsLabel* label4 = caption(Part::Label4, wtexts::HiScoreCaption);
+    AreaLabel* label4 = caption(Part::Label4, wtexts::HiScoreCaption);
     surface(Part::Picture3);
     HiScoreLbl = label(Part::HiScoreLbl, wtexts::PadScore(0));
     label4->setBuddy(HiScoreLbl);
@@ -94,7 +95,7 @@ GameArea::GameArea(QMainWindow* window, std::function<void(QPoint cell)> press,
     ChainPic = surface(Part::ChainPic);
     board_ = std::make_unique<BoardView>(GamePic, ChainPic, geometry_, std::move(press));
     MakeBoardAccessible(GamePic->client(), board_.get());
-    TwipsLabel* label1 = caption(Part::Label1, wtexts::ChainCaption);
+    AreaLabel* label1 = caption(Part::Label1, wtexts::ChainCaption);
     caption(Part::Label3, wtexts::TimesCaption);
     surface(Part::Picture2);
     ChainLbl = label(Part::ChainLbl, QStringLiteral("0"));
@@ -110,6 +111,15 @@ GameArea::GameArea(QMainWindow* window, std::function<void(QPoint cell)> press,
 
 GameArea::~GameArea() = default;
 
+void GameArea::PlaceCaption(double topTwips)
+{
+    for (auto& [at, label] : labels_)
+        if (label == MessageLabel) {
+            at.top = topTwips;
+            label->SetBox(geometry_.Rect(at));
+        }
+}
+
 void GameArea::Relayout()
 {
     const WindowGeometry next(Area->size(), Area->devicePixelRatioF(), twips::ScaleOf(window_));
@@ -122,12 +132,12 @@ void GameArea::Relayout()
     // Parents before their children, as the layout lists them.
     for (const auto& [at, surface] : surfaces_) {
         surface->SetBorderBand(geometry_.BorderBand());
-        surface->SetPlacement(geometry_.Scale(), geometry_.OriginIn(at->parent));
+        surface->SetBox(geometry_.Rect(at), geometry_.Scale());
     }
     for (const auto& [at, label] : labels_) {
         if (rescaled)
-            label->setFont(LabelFont(geometry_.Points(at->points)));
-        label->SetPlacement(geometry_.Scale(), geometry_.OriginIn(at->parent));
+            label->setFont(LabelFont(geometry_.Points(at.points)));
+        label->SetBox(geometry_.Rect(at));
     }
     if (!rescaled)
         return;

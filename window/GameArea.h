@@ -17,7 +17,7 @@ namespace pelmora {
 
 class BrickWallArea;
 class PictureSurface;
-class TwipsLabel;
+class AreaLabel;
 
 // The window's drawing area and every element on it, where the layout puts
 // them, with the board drawn on its surface: built once, placed anew for
@@ -35,16 +35,18 @@ public:
     // The elements by the names of the design.
     BrickWallArea* Area = nullptr;
     PictureSurface* GamePic = nullptr;
-    TwipsLabel* MessageLabel = nullptr;
-    TwipsLabel* ScoreLbl = nullptr;
-    TwipsLabel* HiScoreLbl = nullptr;
+    AreaLabel* MessageLabel = nullptr;
+    AreaLabel* ScoreLbl = nullptr;
+    AreaLabel* HiScoreLbl = nullptr;
     PictureSurface* ChainPic = nullptr;
-    TwipsLabel* ChainLbl = nullptr;
+    AreaLabel* ChainLbl = nullptr;
     PictureSurface* PicSur = nullptr;
 
     BoardView& Board() { return *board_; }
     const BoardView& Board() const { return *board_; }
     const WindowGeometry& Geometry() const { return geometry_; }
+    // The falling chain caption's top, twips of the board's area.
+    void PlaceCaption(double topTwips);
     // Every element placed anew for the area's size and the screen's
     // device pixel ratio, and the pictures drawn at the new size.
     void Relayout();
@@ -52,9 +54,11 @@ public:
 private:
     QMainWindow* window_;
     WindowGeometry geometry_;
-    // Every element, by the part it is, labels and surfaces apart.
-    std::vector<std::pair<const PartLayout*, TwipsLabel*>> labels_;
-    std::vector<std::pair<const PartLayout*, PictureSurface*>> surfaces_;
+    // Every element with its place in the design (the caption's as it
+    // falls, the block sheet's sized by its picture), labels and surfaces
+    // apart.
+    std::vector<std::pair<PartLayout, AreaLabel*>> labels_;
+    std::vector<std::pair<PartLayout, PictureSurface*>> surfaces_;
     std::unique_ptr<BoardView> board_;
 };
 

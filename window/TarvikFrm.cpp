@@ -7,7 +7,7 @@
 #include "MessageBox.h"
 #include "OpeningSize.h"
 #include "PictureSurface.h"
-#include "TwipsLabel.h"
+#include "AreaLabel.h"
 #include "WindowHook.h"
 #include "WindowTexts.h"
 
@@ -53,7 +53,8 @@ void TarvikFrm::BuildElements()
     board_ = &area_->Board();
     connect(area_->GamePic, &PictureSurface::mouseDown, this, &TarvikFrm::GamePic_MouseDown);
     area_->GamePic->TakeKeys([this](int key) { return GamePic_KeyDown(key); });
-    caption_ = new ChainCaption(area_->MessageLabel, this);
+    caption_ = new ChainCaption(
+        area_->MessageLabel, [this](double top) { area_->PlaceCaption(top); }, this);
     connect(&caption_->Timer(), &QTimer::timeout, this, &TarvikFrm::MessageTimer_Timer);
 }
 

@@ -3,7 +3,7 @@
 
 #include "TarvikFrm.h"
 
-#include "TwipsLabel.h"
+#include "AreaLabel.h"
 #include "WindowTexts.h"
 
 namespace pelmora {

@@ -1,10 +1,10 @@
-#include "TwipsLabel.h"
+#include "AreaLabel.h"
 
 #include <algorithm>
 
 namespace pelmora {
 
-TwipsLabel::TwipsLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+AreaLabel::AreaLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -13,26 +13,13 @@ TwipsLabel::TwipsLabel(const QString& text, QWidget* parent) : QLabel(text, pare
     setAttribute(Qt::WA_TransparentForMouseEvents); // presses go to the board beneath
 }
 
-void TwipsLabel::SetGeometryTwips(double left, double top, double width, double height)
+void AreaLabel::SetBox(const QRect& box)
 {
-    placement_.SetRect(left, top, width, height);
+    box_ = box;
     Place();
 }
 
-void TwipsLabel::SetPlacement(const twips::Scale& scale, QPoint origin)
-{
-    placement_.scale = scale;
-    placement_.origin = origin;
-    Place();
-}
-
-void TwipsLabel::SetTopTwips(double top)
-{
-    placement_.top = top;
-    Place();
-}
-
-void TwipsLabel::ShowText(const QString& text)
+void AreaLabel::ShowText(const QString& text)
 {
     QLabel::setText(text);
     if (!caption_.isEmpty())
@@ -41,27 +28,27 @@ void TwipsLabel::ShowText(const QString& text)
         Place();
 }
 
-void TwipsLabel::SetCaption(const QString& caption)
+void AreaLabel::SetCaption(const QString& caption)
 {
     caption_ = caption;
     ShowText(text());
 }
 
-void TwipsLabel::Place()
+void AreaLabel::Place()
 {
-    QRect box = placement_.Pixels();
+    QRect box = box_;
     if (growsToText_)
         box.setWidth(std::max(box.width(), sizeHint().width()));
     setGeometry(box);
 }
 
-void TwipsLabel::SetTextColour(QColor colour)
+void AreaLabel::SetTextColour(QColor colour)
 {
     QPalette p = palette();
     p.setColor(QPalette::WindowText, colour);
     setPalette(p);
 }
 
-QColor TwipsLabel::TextColour() const { return palette().color(QPalette::WindowText); }
+QColor AreaLabel::TextColour() const { return palette().color(QPalette::WindowText); }
 
 } // namespace pelmora

@@ -1,24 +1,19 @@
 #pragma once
 
-#include "Twips.h"
-
 #include <QLabel>
 
 namespace pelmora {
 
-// A transparent label placed in twips, at the scale and from the origin the
-// window's geometry gives it. Its top is kept as a real number in twips and
-// reads back exactly as set; the pixel position follows from it.
-class TwipsLabel : public QLabel {
+// A transparent label on the drawing area, in the box the window's
+// geometry gives it.
+class AreaLabel : public QLabel {
     Q_OBJECT
 
 public:
-    TwipsLabel(const QString& text, QWidget* parent);
+    AreaLabel(const QString& text, QWidget* parent);
 
-    void SetGeometryTwips(double left, double top, double width, double height);
-    void SetPlacement(const twips::Scale& scale, QPoint origin);
-    void SetTopTwips(double top);
-    double TopTwips() const { return placement_.top; }
+    // The label's box, logical pixels of its parent.
+    void SetBox(const QRect& box);
     void SetTextColour(QColor colour);
     // Lets the label grow to the right when its text is wider than its box,
     // rather than cutting the text off.
@@ -34,7 +29,7 @@ private:
     using QLabel::setText; // ShowText: the label's growth follows its text
     void Place();
 
-    twips::Placement placement_;
+    QRect box_;
     bool growsToText_ = false;
     QString caption_;
 };
