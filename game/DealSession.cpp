@@ -64,7 +64,6 @@ void DealSession::Dealt(const Position& start, DealNumber number)
     colours_ = start.colours;
     board_ = start.board;
     daily_ = std::exchange(chosenDay_, std::nullopt);
-    finishedOn_.reset();
     par_.reset();
     finished_.reset();
     hints_ = 0;
@@ -96,7 +95,6 @@ void DealSession::ParArrived(unsigned long long game, SearchResult found)
 void DealSession::Finished(const GameSummary& game)
 {
     finished_ = game;
-    finishedOn_ = clock_.Today();
 }
 
 std::optional<int> DealSession::PercentOfPar() const

@@ -44,10 +44,10 @@ public:
 
     DealNumber Number() const { return number_; }
     int Colours() const { return colours_; }
-    // The day whose deal is in play, when it is the day's deal.
+    // The day whose deal is in play, when it is the day's deal: the day it
+    // was dealt, which its game counts for whatever the clock says at its
+    // end (past midnight, another time zone, a clock set back).
     const std::optional<Day>& Daily() const { return daily_; }
-    // The day's deal, finished on its day.
-    bool FinishedOnItsDay() const { return daily_ && finishedOn_ == *daily_; }
     std::optional<int> Par() const { return par_ ? std::optional(par_->score) : std::nullopt; }
     const std::optional<GameSummary>& FinishedGame() const { return finished_; }
     // The finished game against the par, once both are known.
@@ -77,7 +77,6 @@ private:
     int colours_ = 6;
     DealtBoard board_{};
     std::optional<Day> chosenDay_, daily_;
-    std::optional<Day> finishedOn_;
     std::optional<SearchResult> par_;
     std::optional<GameSummary> finished_;
     int hints_ = 0;

@@ -4,6 +4,7 @@
 // player and a fixed deal, plus helpers to read its pixels and elements.
 
 #include "Artwork.h"
+#include "FixedClock.h"
 #include "MessageBox.h"
 #include "PictureSurface.h"
 #include "RecordingPorts.h"
@@ -24,6 +25,7 @@ struct WindowRig {
     CallLog log;
     RecordingMusic music{log};
     Keepers keepers; // outlives the window
+    FixedClock* clock = nullptr; // the window's: today, until a test sets another day
     std::unique_ptr<TarvikFrm> window;
 
     explicit WindowRig(std::unique_ptr<RandomSource> random = std::make_unique<SeededRandom>(1))
@@ -31,6 +33,10 @@ struct WindowRig {
         MessageBox::ClearAnswers();
         MessageBox::ClearShown();
         MessageBox::SetUnattended(true);
+        auto ownClock = std::make_unique<FixedClock>();
+        ownClock->today = DayOf(QDate::currentDate());
+        clock = ownClock.get();
+        keepers.clock = std::move(ownClock);
         window = std::make_unique<TarvikFrm>(music, keepers, nullptr, std::move(random));
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))

@@ -54,6 +54,7 @@ private slots:
     void aGameQuickerThanItsParGetsItAfterTheEnd();
     void aHintMarksThePathsNextBlockAndTheGameIsAssisted();
     void theDaysDealCountsForTheStreakOnItsDayOnly();
+    void aDayDealtBeforeMidnightCountsForThatDay();
 };
 
 void DealsWindowTest::aDealByNumberShowsItsNumberAndEndsWithItsPar()
@@ -225,6 +226,26 @@ void DealsWindowTest::theDaysDealCountsForTheStreakOnItsDayOnly()
     rig.Action("TodaysDeal")->trigger();
     PlayThePar(*rig.window, par);
     QCOMPARE(OnDisk(*rig.window).Streak(today), 1);
+}
+
+// Dealt on the year's last day and finished on the next one's: the game
+// is that day's, and the streak it starts still runs the next day.
+void DealsWindowTest::aDayDealtBeforeMidnightCountsForThatDay()
+{
+    WindowRig rig;
+    rig.clock->today = Day{2026, 12, 31};
+    rig.Action("TodaysDeal")->trigger();
+    const DealNumber number = 20261231;
+    QCOMPARE(rig.window->core().GetDealNumber(), number);
+    const SearchResult par = FindPar(number, DailyColours);
+    rig.window->PressCellLikeAClick(par.path[0].column, par.path[0].row);
+    rig.clock->today = Day{2027, 1, 1};
+    PlayThePar(*rig.window, par);
+    QCOMPARE(rig.window->core().GetClearedCount(), 100);
+    const records::Records records = OnDisk(*rig.window);
+    QCOMPARE(int(records.days.size()), 1);
+    QCOMPARE(records.days.front().day, QDate(2026, 12, 31));
+    QCOMPARE(records.Streak(QDate(2027, 1, 1)), 1);
 }
 
 QTEST_MAIN(DealsWindowTest)

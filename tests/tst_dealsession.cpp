@@ -3,6 +3,7 @@
 // that comes after the end, and the hint.
 
 #include "DealSession.h"
+#include "FixedClock.h"
 #include "Replay.h"
 
 #include <QtTest>
@@ -12,14 +13,9 @@
 #include <mutex>
 
 using namespace pelmora;
+using pelmora::testing::FixedClock;
 
 namespace {
-
-class FixedClock : public Clock {
-public:
-    Day Today() const override { return today; }
-    Day today{2026, 12, 14};
-};
 
 // The owner's thread, by hand: posted work waits until the test runs it.
 class Inbox {
@@ -67,32 +63,34 @@ class DealSessionTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void theDaysDealIsTheClocksDay_data();
-    void theDaysDealIsTheClocksDay();
+    void theDaysDealCountsForTheDayItWasDealt_data();
+    void theDaysDealCountsForTheDayItWasDealt();
     void theParFoundIsHandedOverOnce();
     void aParAfterTheEndIsThatGamesPar();
     void aParOfAnEarlierDealOrAGoneSessionIsDropped();
     void theHintFollowsTheParThenSearchesFromWhereTheGameIs();
 };
 
-void DealSessionTest::theDaysDealIsTheClocksDay_data()
+// The clock is read once, when the day's deal is chosen: whatever it says
+// at the end, the game counts for the day it was dealt.
+void DealSessionTest::theDaysDealCountsForTheDayItWasDealt_data()
 {
     QTest::addColumn<Day>("dealtOn");
     QTest::addColumn<Day>("finishedOn");
     QTest::addColumn<DealNumber>("number");
-    QTest::addColumn<bool>("onItsDay");
-    QTest::newRow("same day") << Day{2026, 12, 14} << Day{2026, 12, 14} << DealNumber(20261214) << true;
-    QTest::newRow("year's end") << Day{2026, 12, 31} << Day{2026, 12, 31} << DealNumber(20261231) << true;
-    QTest::newRow("leap day") << Day{2028, 2, 29} << Day{2028, 2, 29} << DealNumber(20280229) << true;
-    QTest::newRow("finished the next day") << Day{2026, 12, 31} << Day{2027, 1, 1} << DealNumber(20261231) << false;
+    QTest::newRow("same day") << Day{2026, 12, 14} << Day{2026, 12, 14} << DealNumber(20261214);
+    QTest::newRow("leap day") << Day{2028, 2, 29} << Day{2028, 2, 29} << DealNumber(20280229);
+    QTest::newRow("past midnight at the year's end") << Day{2026, 12, 31} << Day{2027, 1, 1} << DealNumber(20261231);
+    QTest::newRow("a time zone a day ahead") << Day{2026, 12, 14} << Day{2026, 12, 15} << DealNumber(20261214);
+    QTest::newRow("a clock set back a day") << Day{2026, 3, 1} << Day{2026, 2, 28} << DealNumber(20260301);
+    QTest::newRow("a clock ten years ahead") << Day{2026, 12, 14} << Day{2036, 12, 14} << DealNumber(20261214);
 }
 
-void DealSessionTest::theDaysDealIsTheClocksDay()
+void DealSessionTest::theDaysDealCountsForTheDayItWasDealt()
 {
     QFETCH(Day, dealtOn);
     QFETCH(Day, finishedOn);
     QFETCH(DealNumber, number);
-    QFETCH(bool, onItsDay);
     FixedClock clock;
     Inbox inbox;
     DealSession session(clock, inbox.Poster());
@@ -102,7 +100,7 @@ void DealSessionTest::theDaysDealIsTheClocksDay()
     QCOMPARE(session.Daily(), std::optional(dealtOn));
     clock.today = finishedOn;
     session.Finished(FinishedWith(number, 1000));
-    QCOMPARE(session.FinishedOnItsDay(), onItsDay);
+    QCOMPARE(session.Daily(), std::optional(dealtOn));
 
     // A choice the player took back (kept the game in play) is no day's
     // deal later.

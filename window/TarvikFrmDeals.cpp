@@ -111,8 +111,7 @@ void TarvikFrm::GameDealt(int colorCount, DealNumber deal)
 void TarvikFrm::GameFinished(const GameSummary& game)
 {
     deals_.Finished(game);
-    recorder_.GameFinishedWithPar(game, deals_.Par().value_or(0),
-                                  deals_.FinishedOnItsDay() ? deals_.Daily() : std::nullopt);
+    recorder_.GameFinishedWithPar(game, deals_.Par().value_or(0), deals_.Daily());
     ShowDealLabel();
     spoken_->SetEndWords(SpokenParOf(deals_));
     spoken_->SpeakPress(core_.LastPress()); // the last block and the end, before any box
