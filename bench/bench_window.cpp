@@ -277,7 +277,7 @@ static void OpenRecordsBoxes(benchmark::State& state)
     for (auto _ : state) {
         records::Records shown;
         const records::LoadResult how = records::Load(&shown);
-        RecordsBox box(shown, how, std::nullopt, 6, &parent);
+        RecordsBox box(shown, how, std::nullopt, 6, QDate::currentDate(), &parent);
         box.show();
         QCoreApplication::sendPostedEvents();
         box.repaint();

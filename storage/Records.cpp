@@ -123,6 +123,20 @@ void Keep(std::vector<Game>& games, const Game& game)
         games.resize(KeptGames);
 }
 
+// Cuts a list in date order to at most kept entries, each time dropping the
+// end that lies farther from the day added (the oldest, unless days later
+// than it outnumber the rest).
+template <typename Entry, typename DayOf>
+void TrimAround(std::vector<Entry>& list, std::size_t kept, const QDate& added, DayOf dayOf)
+{
+    while (list.size() > kept) {
+        if (added.daysTo(dayOf(list.back())) > dayOf(list.front()).daysTo(added))
+            list.pop_back();
+        else
+            list.erase(list.begin());
+    }
+}
+
 // A day's best, in date order; one entry a day, the better score kept.
 void KeepDay(std::vector<DailyRecord>& days, const DailyRecord& record)
 {
@@ -132,8 +146,21 @@ void KeepDay(std::vector<DailyRecord>& days, const DailyRecord& record)
         at->best = std::max(at->best, record.best);
     else
         days.insert(at, record);
-    if (days.size() > static_cast<std::size_t>(KeptDays))
-        days.erase(days.begin(), days.end() - KeptDays);
+    TrimAround(days, KeptDays, record.day, [](const DailyRecord& d) { return d.day; });
+}
+
+// Days first..last played: joined with every run they touch or meet.
+void KeepRun(std::vector<DayRun>& runs, DayRun run)
+{
+    auto at = std::lower_bound(runs.begin(), runs.end(), run.first,
+                               [](const DayRun& r, const QDate& first) { return r.last.addDays(1) < first; });
+    while (at != runs.end() && at->first <= run.last.addDays(1)) {
+        run.first = std::min(run.first, at->first);
+        run.last = std::max(run.last, at->last);
+        at = runs.erase(at);
+    }
+    runs.insert(at, run);
+    TrimAround(runs, KeptRuns, run.last, [](const DayRun& r) { return r.last; });
 }
 
 // A game line: false when it cannot be read. It is added to best when it
@@ -174,17 +201,36 @@ bool ReadGame(const QByteArray& text, std::vector<Game>& best)
     return true;
 }
 
-// A day line: "2026-12-14,9480".
-bool ReadDay(const QByteArray& text, std::vector<DailyRecord>& days)
+QDate ReadDate(const QByteArray& text)
+{
+    return text.size() == 10 ? QDate::fromString(QString::fromLatin1(text), Qt::ISODate) : QDate();
+}
+
+// A day line: "2026-12-14,9480". The day is one of the days played too.
+bool ReadDay(const QByteArray& text, Records& records)
 {
     const QList<QByteArray> parts = text.split(',');
     if (parts.size() != 2)
         return false;
-    const QDate day = QDate::fromString(QString::fromLatin1(parts[0].trimmed()), Qt::ISODate);
+    const QDate day = ReadDate(parts[0].trimmed());
     const auto best = Number(parts[1].trimmed(), MaxHiScore);
     if (!day.isValid() || !best)
         return false;
-    KeepDay(days, {day, static_cast<int>(*best)});
+    KeepDay(records.days, {day, static_cast<int>(*best)});
+    KeepRun(records.runs, {day, day});
+    return true;
+}
+
+// A run line: "2025-01-01,2026-12-14", days played in a row.
+bool ReadRun(const QByteArray& text, Records& records)
+{
+    const QList<QByteArray> parts = text.split(',');
+    if (parts.size() != 2)
+        return false;
+    const QDate first = ReadDate(parts[0].trimmed()), last = ReadDate(parts[1].trimmed());
+    if (!first.isValid() || !last.isValid() || last < first)
+        return false;
+    KeepRun(records.runs, {first, last});
     return true;
 }
 
@@ -243,8 +289,10 @@ void Apply(Records& records, const Change& change)
             mode.percentSum = std::min(MaxScoreSum, mode.percentSum + *percent);
             mode.withPar = static_cast<int>(std::min<long long>(MaxCount, mode.withPar + 1LL));
         }
-        if (change.daily)
+        if (change.daily) {
             KeepDay(records.days, {*change.daily, game.score});
+            KeepRun(records.runs, {*change.daily, *change.daily});
+        }
     }
     if (change.parFound) {
         const Game& late = *change.parFound;
@@ -268,15 +316,28 @@ std::optional<int> Game::PercentOfPar() const
 
 int Records::Streak(const QDate& today) const
 {
-    if (days.empty())
-        return 0;
-    QDate expected = days.back().day == today ? today : today.addDays(-1);
-    int streak = 0;
-    for (auto day = days.rbegin(); day != days.rend() && day->day == expected; ++day) {
-        ++streak;
-        expected = expected.addDays(-1);
-    }
-    return streak;
+    // The run that holds today, else yesterday, counted up to that day.
+    for (const QDate& to : {today, today.addDays(-1)})
+        for (const DayRun& run : runs)
+            if (run.first <= to && to <= run.last)
+                return int(run.first.daysTo(to)) + 1;
+    return 0;
+}
+
+int Records::LongestStreak() const
+{
+    int longest = 0;
+    for (const DayRun& run : runs)
+        longest = std::max(longest, run.Length());
+    return longest;
+}
+
+std::optional<int> Records::BestOn(const QDate& day) const
+{
+    for (const DailyRecord& d : days)
+        if (d.day == day)
+            return d.best;
+    return std::nullopt;
 }
 
 ReadResult Parse(const QByteArray& text, Records* records, int* skipped)
@@ -317,7 +378,10 @@ ReadResult Parse(const QByteArray& text, Records* records, int* skipped)
             continue;
         }
         if (daily) {
-            if (!line.startsWith("Day=") || !ReadDay(line.mid(4), records->days))
+            const bool read = line.startsWith("Day=")   ? ReadDay(line.mid(4), *records)
+                              : line.startsWith("Run=") ? ReadRun(line.mid(4), *records)
+                                                        : false;
+            if (!read)
                 ++*skipped;
             continue;
         }
@@ -349,7 +413,7 @@ QByteArray Format(const Records& records)
     QByteArray out = Magic + QByteArray::number(Version) + '\n';
     out += "# Pelmora's finished games per colour mode: counts, and the ten best games\n"
            "# (finished at, score, longest chain, deal, best found score, 1 when a hint\n"
-           "# helped), and the best score of each day's deal.\n";
+           "# helped), the best score of each day's deal and the runs of days played.\n";
     for (std::size_t m = 0; m < records.modes.size(); ++m) {
         const ModeRecords& mode = records.modes[m];
         out += QByteArray("\n") + ModeSections[m] + '\n';
@@ -361,10 +425,14 @@ QByteArray Format(const Records& records)
                 + (game.deal ? QByteArray::number(*game.deal) : QByteArray("-")) + ','
                 + QByteArray::number(game.par) + ',' + (game.assisted ? "1" : "0") + '\n';
     }
-    if (!records.days.empty()) {
+    if (!records.days.empty() || !records.runs.empty()) {
         out += "\n[Daily]\n";
         for (const DailyRecord& day : records.days)
             out += "Day=" + day.day.toString(Qt::ISODate).toLatin1() + ',' + QByteArray::number(day.best) + '\n';
+        // The days played in a row, for streaks longer than the days kept.
+        for (const DayRun& run : records.runs)
+            out += "Run=" + run.first.toString(Qt::ISODate).toLatin1() + ','
+                + run.last.toString(Qt::ISODate).toLatin1() + '\n';
     }
     return out;
 }

@@ -50,7 +50,7 @@ struct ModeRecords {
     bool operator==(const ModeRecords&) const = default;
 };
 
-// The day's deal: per local date, the best score on it played that day.
+// The day's deal: per local date, the best score on it.
 struct DailyRecord {
     QDate day;
     int best = 0;
@@ -58,14 +58,32 @@ struct DailyRecord {
 };
 inline constexpr int KeptDays = 400;
 
+// Days in a row with a finished day's deal, first to last: a streak of
+// years is one of them.
+struct DayRun {
+    QDate first, last;
+    bool operator==(const DayRun&) const = default;
+    int Length() const { return int(first.daysTo(last)) + 1; }
+};
+inline constexpr int KeptRuns = 400;
+
 struct Records {
     std::array<ModeRecords, 2> modes; // six colours, seven colours
-    std::vector<DailyRecord> days;    // oldest first, at most KeptDays
+    // Oldest first, at most KeptDays and KeptRuns. Past those, what goes
+    // is what lies farthest from the day added last: days later than
+    // today (a clock that was years ahead) never push today out.
+    std::vector<DailyRecord> days;
+    std::vector<DayRun> runs; // apart by a day or more, none touching the next
     bool operator==(const Records&) const = default;
 
     // Consecutive days with a finished day's deal, up to today (or
-    // yesterday, when today's is still to be played).
+    // yesterday, when today's is still to be played); days later than
+    // today are not counted.
     int Streak(const QDate& today) const;
+    // The most days in a row ever played.
+    int LongestStreak() const;
+    // The best score of a day's deal, when it was played.
+    std::optional<int> BestOn(const QDate& day) const;
 
     static std::size_t IndexOf(int colorCount) { return colorCount == 7 ? 1 : 0; }
     ModeRecords& Mode(int colorCount) { return modes[IndexOf(colorCount)]; }

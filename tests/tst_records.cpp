@@ -75,6 +75,8 @@ private slots:
     void theScoreSumStopsAtItsLimit();
     void dailyStreak_data();
     void dailyStreak();
+    void streaksPastTheKeptDaysAndDaysAhead_data();
+    void streaksPastTheKeptDaysAndDaysAhead();
     void anAssistedGameCountsButNotAmongTheBest();
     void aParFoundAfterTheEndJoinsItsGame();
     void aBadFileIsKeptAsideNeverLost_data();
@@ -195,6 +197,55 @@ void RecordsTest::dailyStreak()
     Records read;
     QCOMPARE(Parse(Format(records), &read), ReadResult::Read);
     QCOMPARE(read.Streak(day(today)), streak);
+}
+
+// Days played, as runs of days from 1 December 2026 in the order they were
+// played: a streak of more days than are kept, days years ahead of today
+// (a clock that was set wrong), more of them than the days kept, and days
+// that reach the file out of order (another copy's).
+using DayRuns = QList<QPair<int, int>>;
+
+void RecordsTest::streaksPastTheKeptDaysAndDaysAhead_data()
+{
+    QTest::addColumn<DayRuns>("played");
+    QTest::addColumn<int>("today");
+    QTest::addColumn<int>("streak");
+    QTest::addColumn<int>("longest");
+    QTest::newRow("450 days in a row") << DayRuns{{1, 450}} << 450 << 450 << 450;
+    QTest::newRow("450 days, today still open") << DayRuns{{1, 450}} << 451 << 450 << 450;
+    QTest::newRow("a day ten years ahead") << DayRuns{{1, 5}, {3653, 3653}, {6, 6}} << 6 << 6 << 6;
+    QTest::newRow("400 days ahead, then today") << DayRuns{{1, 4}, {1000, 1399}, {5, 5}} << 5 << 5 << 400;
+    QTest::newRow("401 days in a row, then another") << DayRuns{{1, 401}, {402, 402}} << 402 << 402 << 402;
+    QTest::newRow("a missed day filled in later") << DayRuns{{1, 3}, {5, 6}, {4, 4}} << 6 << 6 << 6;
+    QTest::newRow("a break") << DayRuns{{1, 30}, {32, 33}} << 33 << 2 << 30;
+}
+
+void RecordsTest::streaksPastTheKeptDaysAndDaysAhead()
+{
+    QFETCH(DayRuns, played);
+    QFETCH(int, today);
+    QFETCH(int, streak);
+    QFETCH(int, longest);
+    const auto day = [](int d) { return QDate(2026, 12, 1).addDays(d - 1); };
+    Records records;
+    for (const auto& [first, last] : played)
+        for (int d = first; d <= last; ++d) {
+            Change finished = Finished(6, 1000 + d % 1000, 5, 1);
+            finished.daily = day(d);
+            Apply(records, finished);
+        }
+    const QByteArray text = Format(records);
+    Records read;
+    QCOMPARE(Parse(text, &read), ReadResult::Read);
+    for (const Records* r : {&records, &read}) {
+        QCOMPARE(r->Streak(day(today)), streak);
+        QCOMPARE(r->LongestStreak(), longest);
+        QVERIFY(int(r->days.size()) <= KeptDays);
+        // The last day played is never pushed out, nor its best.
+        const int lastPlayed = played.back().second;
+        QCOMPARE(r->BestOn(day(lastPlayed)), std::optional(1000 + lastPlayed % 1000));
+    }
+    QVERIFY2(text.size() < 16 * 1024, qPrintable(QString::number(text.size())));
 }
 
 void RecordsTest::anAssistedGameCountsButNotAmongTheBest()

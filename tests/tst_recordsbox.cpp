@@ -80,6 +80,7 @@ private slots:
     void whileTheBoxIsOpenNoCommandReachesTheGame();
     void theWindowGoesOnWhileAnotherCopyHoldsTheRecords();
     void theBoxFitsTheScreenWithItsCloseButton();
+    void theStreakAndTodaysBestIgnoreDaysAhead();
 
 private:
     QTemporaryDir data_;
@@ -271,6 +272,29 @@ void RecordsBoxTest::theBoxFitsTheScreenWithItsCloseButton()
     auto* close = box->findChild<QPushButton*>(QStringLiteral("RecordsClose"));
     QVERIFY(close && close->isVisible());
     QVERIFY(box->rect().contains(QRect(close->mapTo(box, QPoint(0, 0)), close->size())));
+    box->close();
+}
+
+// Records that hold days years ahead (a clock that was set wrong): the box
+// counts the streak back from the window's today and shows today's best.
+void RecordsBoxTest::theStreakAndTodaysBestIgnoreDaysAhead()
+{
+    const QDate today(2026, 12, 14);
+    std::vector<records::Change> changes;
+    for (const QDate& day : {today.addDays(-1), today, today.addDays(3653), today.addDays(3654)}) {
+        records::Change played;
+        played.finished = records::Game(QDateTime(day, QTime(12, 0)), day == today ? 4321 : 1000, 3);
+        played.daily = day;
+        changes.push_back(played);
+    }
+    QCOMPARE(records::Save(changes), records::SaveResult::Saved);
+    WindowRig rig;
+    rig.clock->today = Day{2026, 12, 14};
+    RecordsBox* box = OpenBox(rig);
+    QVERIFY(box);
+    auto* streak = box->findChild<QLabel*>(QStringLiteral("RecordsStreak"));
+    QVERIFY(streak);
+    QCOMPARE(streak->text(), QStringLiteral("今日のディール：連続2日、今日の最高4321"));
     box->close();
 }
 

@@ -69,7 +69,7 @@ void FitToContents(QTableWidget* table)
 } // namespace
 
 RecordsBox::RecordsBox(const records::Records& shown, records::LoadResult how, std::optional<records::Game> newest,
-                       int newestColorCount, QWidget* parent)
+                       int newestColorCount, const QDate& today, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("RecordsBox"));
@@ -97,10 +97,9 @@ RecordsBox::RecordsBox(const records::Records& shown, records::LoadResult how, s
     scroll->setWidget(tabs);
     layout->addWidget(scroll);
 
-    const QDate today = QDate::currentDate();
-    const bool playedToday = !shown.days.empty() && shown.days.back().day == today;
+    const std::optional<int> bestToday = shown.BestOn(today);
     auto* streak = new QLabel(wtexts::RecordsStreak.arg(shown.Streak(today))
-                                  .arg(playedToday ? QString::number(shown.days.back().best) : QStringLiteral("—")),
+                                  .arg(bestToday ? QString::number(*bestToday) : QStringLiteral("—")),
                               this);
     streak->setObjectName(QStringLiteral("RecordsStreak"));
     layout->addWidget(streak);
@@ -208,17 +207,18 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
 QTableWidget* RecordsBox::BestTable(int colorCount) const { return best_[records::Records::IndexOf(colorCount)]; }
 QTableWidget* RecordsBox::StatsTable(int colorCount) const { return stats_[records::Records::IndexOf(colorCount)]; }
 
-void RecordsBox::ReadThenOpen(const records::GameRecorder& recorder, ThreadRelay::Post post, QWidget* parent,
-                              std::function<bool()> read)
+void RecordsBox::ReadThenOpen(const records::GameRecorder& recorder, const QDate& today, ThreadRelay::Post post,
+                              QWidget* parent, std::function<bool()> read)
 {
     recorder.LoadInBackground(
         settings::PlayLockWait + std::chrono::seconds(1),
-        [post = std::move(post), parent, read = std::move(read), &recorder](records::Records shown,
+        [post = std::move(post), parent, read = std::move(read), &recorder, today](records::Records shown,
                                                                               records::LoadResult how) {
-            post([parent, read, &recorder, shown = std::move(shown), how] {
+            post([parent, read, &recorder, today, shown = std::move(shown), how] {
                 if (!read())
                     return;
-                auto* box = new RecordsBox(shown, how, recorder.LastFinished(), recorder.LastFinishedColorCount(), parent);
+                auto* box = new RecordsBox(shown, how, recorder.LastFinished(), recorder.LastFinishedColorCount(), today,
+                                           parent);
                 box->setAttribute(Qt::WA_DeleteOnClose);
                 box->open();
             });

@@ -21,17 +21,18 @@ class RecordsBox : public QDialog {
     Q_OBJECT
 
 public:
-    // newest: the game just finished and its colour count, if any.
+    // newest: the game just finished and its colour count, if any; today:
+    // the day the streak and the day's best are read for.
     RecordsBox(const records::Records& shown, records::LoadResult how, std::optional<records::Game> newest,
-               int newestColorCount, QWidget* parent);
+               int newestColorCount, const QDate& today, QWidget* parent);
 
     // Reads the records off the window's thread (a big file, a lock another
     // copy holds, a slow disk), after what this copy has just added is on
     // disk (bounded), and opens the box over parent, window-modal, once
     // read. read runs on parent's thread first and says whether the box is
     // still wanted. Never at start-up: only when asked for.
-    static void ReadThenOpen(const records::GameRecorder& recorder, ThreadRelay::Post post, QWidget* parent,
-                             std::function<bool()> read);
+    static void ReadThenOpen(const records::GameRecorder& recorder, const QDate& today, ThreadRelay::Post post,
+                             QWidget* parent, std::function<bool()> read);
 
     // The tables, for tests: the best games and the statistics of a mode.
     QTableWidget* BestTable(int colorCount) const;

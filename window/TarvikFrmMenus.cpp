@@ -114,7 +114,8 @@ void TarvikFrm::RecordsMenu_Click()
     if (CommandsHeld())
         return;
     recordsReading_ = true;
-    RecordsBox::ReadThenOpen(recorder_, relay_.Poster(), this, [this] {
+    const Day today = deals_.Today();
+    RecordsBox::ReadThenOpen(recorder_, QDate(today.year, today.month, today.day), relay_.Poster(), this, [this] {
         recordsReading_ = false;
         return !shutdownDone_;
     });
