@@ -105,6 +105,17 @@ int HandleCommandLine(int argc, char** argv, StartChoice* choice)
         Print(stderr, program + QStringLiteral(": ") + what + '\n' + hint);
         return UsageError;
     };
+    // An option given twice, or two that cannot both be done, is a mistake
+    // to point out rather than a choice to make for the player.
+    const QStringList given = parser.optionNames();
+    for (const QCommandLineOption* once : {&deal, &colours, &daily, &par}) {
+        const QString name = once->names().constFirst();
+        if (given.count(name) > 1)
+            return usage(QStringLiteral("--%1 is given more than once").arg(name));
+    }
+    if (parser.isSet(par) && (parser.isSet(deal) || parser.isSet(daily)))
+        return usage(QStringLiteral("--par prints a deal and starts none: not with --%1")
+                         .arg(parser.isSet(deal) ? QStringLiteral("deal") : QStringLiteral("daily")));
     StartChoice chosen;
     if (parser.isSet(colours)) {
         const QString value = parser.value(colours);

@@ -58,6 +58,26 @@ private slots:
                                    << QStringLiteral("pelmora: --daily and --deal choose two deals\n") + hint;
         QTest::newRow("today's deal in 7 colours") << QStringList{"--daily", "--colours", "7"} << 2 << QString()
                                                    << QStringLiteral("pelmora: today's deal has 6 colours\n") + hint;
+        // An option twice, or two that cannot go together, is never
+        // settled by picking one.
+        const struct {
+            const char* name;
+            QStringList arguments;
+            QString error;
+        } contradictions[] = {
+            {"--par twice", {"--par", "x", "--par", "5"}, "--par is given more than once"},
+            {"--deal twice", {"--deal", "x", "--deal", "5"}, "--deal is given more than once"},
+            {"--deal twice, both good", {"--deal", "5", "--deal", "5"}, "--deal is given more than once"},
+            {"--colours twice", {"--colours", "9", "--colours", "6"}, "--colours is given more than once"},
+            {"--daily twice", {"--daily", "--daily"}, "--daily is given more than once"},
+            {"--par and --daily", {"--par", "5", "--daily"}, "--par prints a deal and starts none: not with --daily"},
+            {"--par and --deal", {"--par", "5", "--deal", "7"}, "--par prints a deal and starts none: not with --deal"},
+            {"--daily, --colours and --par", {"--daily", "--colours", "7", "--par", "5"},
+             "--par prints a deal and starts none: not with --daily"},
+        };
+        for (const auto& c : contradictions)
+            QTest::newRow(c.name) << c.arguments << 2 << QString()
+                                  << QStringLiteral("pelmora: ") + c.error + '\n' + hint;
     }
 
     void options()
