@@ -67,8 +67,8 @@ int HandleCommandLine(int argc, char** argv, StartChoice* choice)
     const QCommandLineOption deal(QStringLiteral("deal"), QStringLiteral("Starts with deal NUMBER (up to ten digits)."),
                                   QStringLiteral("NUMBER"));
     const QCommandLineOption colours(QStringLiteral("colours"),
-                                     QStringLiteral("The deal's colours, 6 or 7 (default: the mode last played; "
-                                                    "6 for --par)."),
+                                     QStringLiteral("The deal's colours, 6 or 7, for this run (default: the mode "
+                                                    "chosen in the game menu; 6 for --par)."),
                                      QStringLiteral("6|7"));
     const QCommandLineOption daily(QStringLiteral("daily"), QStringLiteral("Starts with today's deal."));
     const QCommandLineOption par(QStringLiteral("par"),

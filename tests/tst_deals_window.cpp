@@ -4,6 +4,8 @@
 #include "ParSearch.h"
 #include "Replay.h"
 #include "Records.h"
+#include "FileHelpers.h"
+#include "Settings.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
@@ -39,6 +41,9 @@ records::Records OnDisk(TarvikFrm& window)
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<DealNumber>)
+Q_DECLARE_METATYPE(std::optional<int>)
+
 class DealsWindowTest : public QObject {
     Q_OBJECT
 
@@ -55,6 +60,8 @@ private slots:
     void aHintMarksThePathsNextBlockAndTheGameIsAssisted();
     void theDaysDealCountsForTheStreakOnItsDayOnly();
     void aDayDealtBeforeMidnightCountsForThatDay();
+    void onlyThePlayersOwnModeChangeIsStored_data();
+    void onlyThePlayersOwnModeChangeIsStored();
 };
 
 void DealsWindowTest::aDealByNumberShowsItsNumberAndEndsWithItsPar()
@@ -246,6 +253,46 @@ void DealsWindowTest::aDayDealtBeforeMidnightCountsForThatDay()
     QCOMPARE(int(records.days.size()), 1);
     QCOMPARE(records.days.front().day, QDate(2026, 12, 31));
     QCOMPARE(records.Streak(QDate(2027, 1, 1)), 1);
+}
+
+// Seven colours stored: a deal that brings its own colours plays in them,
+// and the next start still opens in the mode the player chose.
+void DealsWindowTest::onlyThePlayersOwnModeChangeIsStored_data()
+{
+    QTest::addColumn<std::optional<DealNumber>>("deal");
+    QTest::addColumn<bool>("daily");
+    QTest::addColumn<std::optional<int>>("colours");
+    QTest::addColumn<bool>("menuSixColours"); // then the player picks six colours
+    QTest::addColumn<int>("playedIn");
+    QTest::addColumn<QByteArray>("stored");
+    const std::optional<DealNumber> none;
+    QTest::newRow("--daily") << none << true << std::optional<int>() << false << 6 << QByteArray("7");
+    QTest::newRow("--deal 42 --colours 6") << std::optional<DealNumber>(42) << false << std::optional(6) << false << 6
+                                           << QByteArray("7");
+    QTest::newRow("--colours 6") << none << false << std::optional(6) << false << 6 << QByteArray("7");
+    QTest::newRow("--daily, then the menu's six colours") << none << true << std::optional<int>() << true << 6
+                                                          << QByteArray("6");
+}
+
+void DealsWindowTest::onlyThePlayersOwnModeChangeIsStored()
+{
+    QFETCH(std::optional<DealNumber>, deal);
+    QFETCH(bool, daily);
+    QFETCH(std::optional<int>, colours);
+    QFETCH(bool, menuSixColours);
+    QFETCH(int, playedIn);
+    QFETCH(QByteArray, stored);
+    WriteAll(settings::SettingsFilePath(), "[Pelmora]\nGameMode=7\n");
+    {
+        WindowRig rig;
+        rig.window->StartAs(deal, daily, colours);
+        QCOMPARE(rig.window->core().GetColorCount(), playedIn);
+        if (menuSixColours) {
+            rig.Action("Mode6")->trigger();
+        }
+        rig.window->close();
+    }
+    QVERIFY(ReadAll(settings::SettingsFilePath()).contains("\nGameMode=" + stored + "\n"));
 }
 
 QTEST_MAIN(DealsWindowTest)

@@ -68,7 +68,8 @@ void TarvikFrm::Form_Load()
     settings::ViewOptions view;
     core_.RestoreStoredFields(settings::LoadSettings(&view));
     board_->SetSymbols(view.symbols);
-    stored_.Loaded(core_.GetStoredFields(), view);
+    chosenMode_ = core_.GetColorCount();
+    stored_.Loaded(FieldsToStore(), view);
     // Shown as it was left: a window state set before the window is shown
     // is the one it shows in.
     if (view.window == settings::WindowShape::Maximized)
@@ -99,7 +100,7 @@ void TarvikFrm::Form_QueryUnload()
     if (hook_)
         hook_->UnhookWindow(this);
     // On disk before the program can end, within the close's bound.
-    stored_.SaveAtClose(core_.GetStoredFields(), CurrentView());
+    stored_.SaveAtClose(FieldsToStore(), CurrentView());
     if (core_.GetBgmOn() && core_.IsPlaying())
         music_.Stop();
     core_.AbandonGame();
@@ -168,8 +169,18 @@ int TarvikFrm::ShowBox(const QString& prompt, const QString& title, int style)
     return answer;
 }
 
+// The rules' values, with the mode the player last chose in the game menu:
+// a deal that brings its colours (the day's, or one from the command line)
+// plays in them without changing the mode the next start opens in.
+StoredFields TarvikFrm::FieldsToStore() const
+{
+    StoredFields fields = core_.GetStoredFields();
+    fields.colorCount = chosenMode_;
+    return fields;
+}
+
 // Called as each stored value is shown changed.
-void TarvikFrm::StoreChangedFields() { stored_.SaveIfChanged(core_.GetStoredFields(), CurrentView()); }
+void TarvikFrm::StoreChangedFields() { stored_.SaveIfChanged(FieldsToStore(), CurrentView()); }
 
 // The rules congratulate before they take the new high score: it is saved
 // first, and on disk before the box opens, so that nothing that ends the
@@ -178,7 +189,7 @@ void TarvikFrm::StorePendingBest(int hiScore)
 {
     if (shutdownDone_)
         return;
-    StoredFields fields = core_.GetStoredFields();
+    StoredFields fields = FieldsToStore();
     fields.hiScore = hiScore;
     stored_.SaveNow(fields, CurrentView());
     FlushSaves(HiScoreSaveWait);

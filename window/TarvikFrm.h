@@ -137,6 +137,7 @@ private:
     void Form_Load();
     void Form_QueryUnload();
     int ShowBox(const QString& prompt, const QString& title, int style);
+    StoredFields FieldsToStore() const;
     void StoreChangedFields();
     void StorePendingBest(int hiScore);
     void ChangeColorCount(int colorCount);
@@ -158,6 +159,7 @@ private:
     ChainCaption* caption_ = nullptr;
     std::unique_ptr<GameMenus> menus_;
     int volume_ = settings::FullVolume;
+    int chosenMode_ = StoredFields{}.colorCount; // the mode stored
     FullScreenSwitch* fullScreen_ = nullptr;
     RoomToGrow roomToGrow_;
 

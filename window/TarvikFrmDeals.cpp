@@ -22,7 +22,7 @@ void TarvikFrm::StartAs(std::optional<DealNumber> deal, bool daily, std::optiona
     else if (deal)
         PlayDeal(*deal, colours.value_or(core_.GetColorCount()));
     else if (colours)
-        ChangeColorCount(*colours);
+        core_.SetColorCount(*colours); // for this run: the stored mode stays
 }
 
 void TarvikFrm::PlayDeal(DealNumber deal, int colours)

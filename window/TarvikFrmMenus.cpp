@@ -89,8 +89,13 @@ void TarvikFrm::Mode6_Click() { ChangeColorCount(6); }
 void TarvikFrm::Mode7_Click() { ChangeColorCount(7); }
 void TarvikFrm::ChangeColorCount(int colorCount)
 {
-    if (!CommandsHeld())
-        core_.SetColorCount(colorCount);
+    if (CommandsHeld())
+        return;
+    core_.SetColorCount(colorCount);
+    // The mode as the rules have it: a player who kept the game in play
+    // kept its mode too.
+    chosenMode_ = core_.GetColorCount();
+    StoreChangedFields();
 }
 void TarvikFrm::BGMMenu_Click()
 {
