@@ -37,7 +37,11 @@ PlayState PlayStateOf(const DealtBoard& board, std::vector<Cell> presses)
 
 DealSession::DealSession(const Clock& clock, Post post) : clock_(clock), post_(std::move(post)) {}
 
-DealSession::~DealSession() { StopSearch(); }
+DealSession::~DealSession()
+{
+    StopSearch();
+    StopHintSearch();
+}
 
 DealNumber DealSession::ChooseToday()
 {
@@ -56,9 +60,20 @@ void DealSession::StopSearch()
         search_.join();
 }
 
+void DealSession::StopHintSearch()
+{
+    if (hintStop_)
+        *hintStop_ = true;
+    if (hintSearch_.joinable())
+        hintSearch_.join();
+    hintSought_.reset();
+}
+
 void DealSession::Dealt(const Position& start, DealNumber number)
 {
     StopSearch();
+    StopHintSearch();
+    hintsFound_.clear();
     ++game_;
     number_ = number;
     colours_ = start.colours;
@@ -113,13 +128,50 @@ std::optional<Cell> DealSession::Hint(const Position& now)
             == PlayStateOf(board_, now.cleared))
         next = par_->path[played];
     if (!next) {
-        const SearchResult found = SearchBest(now, HintEffort);
-        if (found.path.empty())
+        const auto known = std::find_if(hintsFound_.begin(), hintsFound_.end(),
+                                        [&](const auto& found) { return found.first == now.cleared; });
+        if (known == hintsFound_.end()) {
+            SeekHint(now);
             return std::nullopt;
-        next = found.path.front();
+        }
+        next = known->second;
     }
-    ++hints_;
+    if (next)
+        ++hints_;
     return next;
+}
+
+void DealSession::SeekHint(const Position& now)
+{
+    if (hintSought_ == now.cleared)
+        return; // already sought: a held key's repeats add nothing
+    StopHintSearch();
+    hintSought_ = now.cleared;
+    hintStop_ = std::make_shared<std::atomic<bool>>(false);
+    hintSearch_ = std::thread([now, stop = hintStop_, game = game_, alive = std::weak_ptr<char>(alive_),
+                               post = post_, this] {
+        const SearchResult found = SearchBest(now, HintEffort, stop.get());
+        if (found.stopped)
+            return;
+        std::optional<Cell> next;
+        if (!found.path.empty())
+            next = found.path.front();
+        post([alive, game, at = now.cleared, next, this]() mutable {
+            if (alive.lock())
+                HintArrived(game, std::move(at), next);
+        });
+    });
+}
+
+void DealSession::HintArrived(unsigned long long game, std::vector<Cell> at, std::optional<Cell> next)
+{
+    if (game != game_)
+        return;
+    if (hintSought_ == at)
+        hintSought_.reset();
+    hintsFound_.emplace_back(at, next);
+    if (hintFound_ && next)
+        hintFound_(at);
 }
 
 } // namespace pelmora

@@ -55,19 +55,30 @@ public:
     bool ParBeaten() const { return finished_ && par_ && finished_->score > par_->score; }
     Day Today() const { return clock_.Today(); }
 
-    // The block the best found path clears next from the position: the par's
-    // own path while the game is where that path would have it, else a
-    // short search of its own. Nothing when nothing is left to clear.
+    // The block the best found path clears next from the position, when it
+    // is known: the par's own path while the game is where that path would
+    // have it, or what a search from this very position found before. Else
+    // nothing yet: a short search starts off the owner's thread (once: asking
+    // again while it runs starts no other), and the owner is told when it
+    // has found the block, to ask again. Nothing either when nothing is left
+    // to clear. A hint given counts.
     std::optional<Cell> Hint(const Position& now);
     int HintsTaken() const { return hints_; }
+    // Called on the owner's thread when a hint's search has found the block
+    // for the position after these presses.
+    void OnHintFound(std::function<void(const std::vector<Cell>& at)> told) { hintFound_ = std::move(told); }
 
 private:
     void StopSearch();
+    void StopHintSearch();
+    void SeekHint(const Position& now);
     void ParArrived(unsigned long long game, SearchResult found);
+    void HintArrived(unsigned long long game, std::vector<Cell> at, std::optional<Cell> next);
 
     const Clock& clock_;
     Post post_;
     std::function<void()> parAfterEnd_;
+    std::function<void(const std::vector<Cell>& at)> hintFound_;
     // The posted result checks it is still wanted: a session gone by the
     // time the window's thread takes it drops it.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
@@ -82,6 +93,12 @@ private:
     int hints_ = 0;
     std::shared_ptr<std::atomic<bool>> stop_;
     std::thread search_;
+    // Hints found this game, by the presses of their position (nothing: no
+    // block left), and the position a search runs for.
+    std::vector<std::pair<std::vector<Cell>, std::optional<Cell>>> hintsFound_;
+    std::optional<std::vector<Cell>> hintSought_;
+    std::shared_ptr<std::atomic<bool>> hintStop_;
+    std::thread hintSearch_;
 };
 
 } // namespace pelmora

@@ -147,6 +147,13 @@ void DealsWindowTest::aNumberThatIsNoDealIsRefused()
 void DealsWindowTest::aHintMarksThePathsNextBlockAndTheGameIsAssisted()
 {
     WindowRig rig;
+    // A hint off the par's path is searched for off the window's thread
+    // and shown once found: each counts once.
+    const auto hint = [&] {
+        const int taken = rig.window->Deals().HintsTaken();
+        rig.Action("HintMenu")->trigger();
+        return QTest::qWaitFor([&] { return rig.window->Deals().HintsTaken() == taken + 1; }, 60000);
+    };
     rig.window->PlayDeal(77, 7);
     QCOMPARE(rig.window->core().GetColorCount(), 7);
     const SearchResult par = FindPar(77, 7);
@@ -163,7 +170,7 @@ void DealsWindowTest::aHintMarksThePathsNextBlockAndTheGameIsAssisted()
     const QPoint first = par.path[0] == Cell{1, 1} ? QPoint(10, 10) : QPoint(1, 1);
     rig.window->PressCellLikeAClick(first.x(), first.y());
     QCOMPARE(rig.window->core().GetClearedCount(), 1);
-    rig.Action("HintMenu")->trigger();
+    QVERIFY(hint());
     const int column = rig.window->Board().CursorColumn(), row = rig.window->Board().CursorRow();
     QVERIFY(rig.window->Board().ShownCell(column, row) != rules::EmptyCell);
     rig.window->PressCellLikeAClick(column, row);
@@ -172,7 +179,7 @@ void DealsWindowTest::aHintMarksThePathsNextBlockAndTheGameIsAssisted()
     // they were made, in their order (the chain in progress included).
     std::vector<Cell> made{{first.x(), first.y()}, {column, row}};
     for (int step = 0; step < 30; ++step) {
-        rig.Action("HintMenu")->trigger();
+        QVERIFY(hint());
         const Position position{BoardOfDeal(77, 7), 7, made};
         const Cell expected = SearchBest(position, HintEffort).path.front();
         QCOMPARE(QPoint(rig.window->Board().CursorColumn(), rig.window->Board().CursorRow()), QPoint(expected.column, expected.row));
@@ -191,7 +198,7 @@ void DealsWindowTest::aHintMarksThePathsNextBlockAndTheGameIsAssisted()
     }
     // The assisted game counts, but not among the ten best.
     for (int step = 0; step < 68; ++step) {
-        rig.Action("HintMenu")->trigger();
+        QVERIFY(hint());
         rig.window->PressCellLikeAClick(rig.window->Board().CursorColumn(), rig.window->Board().CursorRow());
     }
     QCOMPARE(rig.window->core().GetClearedCount(), 100);

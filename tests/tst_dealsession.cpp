@@ -29,10 +29,10 @@ public:
         };
     }
     // Waits (generously: a sanitizer build searches slowly) for work.
-    bool WaitFor(std::size_t count)
+    bool WaitFor(std::size_t count, std::chrono::milliseconds bound = std::chrono::seconds(120))
     {
         std::unique_lock guard(lock_);
-        return arrived_.wait_for(guard, std::chrono::seconds(120), [&] { return work_.size() >= count; });
+        return arrived_.wait_for(guard, bound, [&] { return work_.size() >= count; });
     }
     void RunAll()
     {
@@ -196,17 +196,35 @@ void DealSessionTest::theHintFollowsTheParThenSearchesFromWhereTheGameIs()
         if (now.cleared.size() == 1 && ScoreByTheRules({now.board, 6, {par.path[0], c}}) && !(c == par.path[1]))
             now.cleared.push_back(c);
     QCOMPARE(int(now.cleared.size()), 2);
+    // Not known yet: one search starts off this thread, however often the
+    // player asks while it runs (a held key), and says when it has found.
+    std::vector<std::vector<Cell>> found;
+    session.OnHintFound([&](const std::vector<Cell>& at) { found.push_back(at); });
+    for (int repeat = 0; repeat < 20; ++repeat)
+        QVERIFY(!session.Hint(now));
+    QVERIFY(inbox.WaitFor(1));
+    inbox.RunAll();
+    QCOMPARE(found, std::vector<std::vector<Cell>>{now.cleared});
+    QCOMPARE(session.HintsTaken(), 1);
+    // Asked again, it is known: no other search.
     const std::optional<Cell> hint = session.Hint(now);
     QVERIFY(hint);
     Position next = now;
     next.cleared.push_back(*hint);
     QVERIFY(ScoreByTheRules(next));
     QCOMPARE(session.HintsTaken(), 2);
+    QCOMPARE(session.Hint(now), hint);
+    QCOMPARE(session.HintsTaken(), 3);
+    QVERIFY(!inbox.WaitFor(1, std::chrono::milliseconds(200))); // nothing more was searched for
 
     // Nothing left to clear, no hint.
     now.cleared = par.path;
     QVERIFY(!session.Hint(now));
-    QCOMPARE(session.HintsTaken(), 2);
+    QVERIFY(inbox.WaitFor(1));
+    inbox.RunAll();
+    QVERIFY(!session.Hint(now));
+    QCOMPARE(session.HintsTaken(), 3);
+    QCOMPARE(int(found.size()), 1);
 }
 
 QTEST_GUILESS_MAIN(DealSessionTest)

@@ -32,6 +32,11 @@ TarvikFrm::TarvikFrm(MusicPlayer& music, Keepers& keepers, WindowHook* hook, std
     setObjectName(QStringLiteral("TarvikFrm"));
     FixedSizeMessageBoxes::Install();
     deals_.OnParAfterEnd([this] { ParAfterEnd(); });
+    // A hint searched for is shown if the game is still where it was asked.
+    deals_.OnHintFound([this](const std::vector<Cell>& at) {
+        if (core_.GetPresses() == at)
+            Hint_Click();
+    });
     BuildElements();
     BuildMenus();
     FitToScreen(this);

@@ -80,8 +80,9 @@ public:
     void FullScreen_Click(); // F11; Escape leaves full screen too
     void DealByNumber_Click();
     void TodaysDeal_Click();
-    // Marks the block the best found path clears next and says it: the
-    // game is then recorded as assisted.
+    // Marks the block the best found path clears next and says it (at once,
+    // or once a short search finds it): the game is then recorded as
+    // assisted.
     void Hint_Click();
     void Share_Click(); // copies the share line
 

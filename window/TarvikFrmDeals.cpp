@@ -59,6 +59,8 @@ void TarvikFrm::Hint_Click()
 {
     if (CommandsHeld() || !core_.IsPlaying())
         return;
+    // Known at once on the par's path; else searched for off the window's
+    // thread, and shown when found.
     const std::optional<Cell> next = deals_.Hint(core_.GetPosition());
     if (!next)
         return;
