@@ -18,4 +18,13 @@ inline constexpr int PointsForChain(int k)
     return k <= ChainThreshold ? k * 10 : k * 20;
 }
 
+// The most a game can score: every block in one chain, since a block's
+// points grow with its chain.
+inline constexpr int HighestGameScore = [] {
+    int score = 0;
+    for (int k = 1; k <= BlocksPerGame; ++k)
+        score += PointsForChain(k);
+    return score;
+}();
+
 } // namespace pelmora::rules

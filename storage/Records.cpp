@@ -173,8 +173,8 @@ bool ReadGame(const QByteArray& text, std::vector<Game>& best)
     if (parts.size() != 3 && parts.size() != 6)
         return false;
     const auto written = ReadWrittenTime(parts[0].trimmed());
-    const auto score = Number(parts[1].trimmed(), MaxHiScore);
-    const auto chain = Number(parts[2].trimmed(), 100);
+    const auto score = Number(parts[1].trimmed(), rules::HighestGameScore);
+    const auto chain = Number(parts[2].trimmed(), rules::BlocksPerGame);
     if (!written || !score || !chain)
         return false;
     Game game;
@@ -183,7 +183,7 @@ bool ReadGame(const QByteArray& text, std::vector<Game>& best)
     if (parts.size() == 6) {
         const QByteArray deal = parts[3].trimmed();
         const auto number = Number(deal, 9'999'999'999LL);
-        const auto par = Number(parts[4].trimmed(), MaxHiScore);
+        const auto par = Number(parts[4].trimmed(), rules::HighestGameScore);
         const QByteArray assisted = parts[5].trimmed();
         if ((deal != "-" && !number) || !par || (assisted != "0" && assisted != "1"))
             return false;
@@ -193,7 +193,7 @@ bool ReadGame(const QByteArray& text, std::vector<Game>& best)
         game.assisted = assisted == "1";
     }
     if (game.assisted)
-        return true; // never among the best
+        return false; // a game a hint helped is never among the best
     if (best.size() >= static_cast<std::size_t>(KeptGames) && *score < best.back().score)
         return true; // read, but ranks below the kept ones
     game.finishedAt = MomentOf(*written);
@@ -213,7 +213,7 @@ bool ReadDay(const QByteArray& text, Records& records)
     if (parts.size() != 2)
         return false;
     const QDate day = ReadDate(parts[0].trimmed());
-    const auto best = Number(parts[1].trimmed(), MaxHiScore);
+    const auto best = Number(parts[1].trimmed(), rules::HighestGameScore);
     if (!day.isValid() || !best)
         return false;
     KeepDay(records.days, {day, static_cast<int>(*best)});
@@ -261,8 +261,8 @@ const ModeKey ModeKeys[] = {
     {"Finished", &ModeRecords::finished, nullptr, MaxCount, MaxCount},
     {"Abandoned", &ModeRecords::abandoned, nullptr, MaxCount, MaxCount},
     {"ScoreSum", nullptr, &ModeRecords::scoreSum, MaxScoreSum, MaxScoreSum},
-    {"BestScore", &ModeRecords::bestScore, nullptr, MaxCount, MaxHiScore},
-    {"LongestChain", &ModeRecords::longestChain, nullptr, MaxCount, 100},
+    {"BestScore", &ModeRecords::bestScore, nullptr, rules::HighestGameScore, rules::HighestGameScore},
+    {"LongestChain", &ModeRecords::longestChain, nullptr, rules::BlocksPerGame, rules::BlocksPerGame},
     {"Assisted", &ModeRecords::assisted, nullptr, MaxCount, MaxCount},
     {"PercentSum", nullptr, &ModeRecords::percentSum, MaxScoreSum, MaxScoreSum},
     {"WithPar", &ModeRecords::withPar, nullptr, MaxCount, MaxCount},

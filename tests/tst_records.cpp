@@ -340,19 +340,29 @@ void RecordsTest::parse_data()
                                       << 1 << 0 << 0;
     QTest::newRow("a future version") << QByteArray("Pelmora records 3\nwhatever it holds\n") << int(ReadResult::Newer)
                                       << 0 << 0 << 0;
-    // Games with their deal, par and hint: an assisted one counts, but not
-    // among the best; a day's deal per date.
+    // Games with their deal, par and hint; a day's deal per date. A game a
+    // hint helped is never among the best: such a line costs itself.
     const QByteArray two = "Pelmora records 2\n[Mode6]\nStarted=3\n";
     QTest::newRow("deal, par and hint")
         << QByteArray(two + "Game=2026-12-13T10:00:00+09:00,9000,20,1234567890,9500,0\n"
                             "Game=2026-12-13T11:00:00+09:00,9900,20,42,9500,1\n"
                             "Game=2026-12-13T12:00:00+09:00,700,3,-,0,0\n")
-        << int(ReadResult::Read) << 0 << 3 << 2;
+        << int(ReadResult::Read) << 1 << 3 << 2;
     QTest::newRow("a bad deal, par or hint field")
         << QByteArray(two + "Game=2026-12-13T10:00:00,9000,20,12345678901,9500,0\n"
                             "Game=2026-12-13T10:00:00,9000,20,7,-1,0\nGame=2026-12-13T10:00:00,9000,20,7,1,yes\n"
                             "Game=2026-12-13T10:00:00,9000,20,7\n")
         << int(ReadResult::Read) << 4 << 3 << 0;
+    // Every field within what a game can be: 100,450 points (all hundred
+    // blocks in one chain) and a chain of 100 at most.
+    QTest::newRow("beyond what a game can score")
+        << QByteArray(two + "Game=2026-12-13T10:00:00,100450,100,7,100450,0\n"
+                            "Game=2026-12-13T10:00:00,100451,20,7,9500,0\n"
+                            "Game=2026-12-13T10:00:00,9000,101,7,9500,0\n"
+                            "Game=2026-12-13T10:00:00,9000,20,7,9999999,0\n"
+                            "BestScore=100451\nLongestChain=101\n"
+                            "[Daily]\nDay=2026-12-12,100451\n")
+        << int(ReadResult::Read) << 6 << 3 << 1;
     QTest::newRow("the day's deals")
         << QByteArray(two + "[Daily]\nDay=2026-12-12,8000\nDay=2026-12-13,9000\nDay=2026-02-30,1\nStarted=9\n")
         << int(ReadResult::Read) << 2 << 3 << 0;
