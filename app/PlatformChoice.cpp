@@ -6,6 +6,7 @@
 
 namespace pelmora {
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 namespace {
 
 bool IsSet(const char* name)
@@ -15,6 +16,7 @@ bool IsSet(const char* name)
 }
 
 } // namespace
+#endif
 
 void ChoosePlatform()
 {
