@@ -200,8 +200,9 @@ void GameCore::CompleteIfLastBlock()
     if (ClearedCount != BlocksPerGame)
         return;
     LastPress_.finished = true;
-    // The one place that says what a new high score is.
-    LastPress_.newHiScore = Score > HiScore;
+    // The one place that says what a new high score is: a game a hint
+    // helped never is one.
+    LastPress_.newHiScore = Score > HiScore && !Assisted;
     // Told before the congratulation: the game counts even if the program
     // is ended while the box is open.
     life_.GameFinished(Summary());

@@ -87,7 +87,8 @@ void GameRecorder::GameFinishedWithPar(const GameSummary& summary, int par, std:
     Change finished;
     finished.colorCount = summary.colorCount;
     finished.finished = game;
-    if (daily)
+    // A game a hint helped is never the day's best nor part of a streak.
+    if (daily && !summary.assisted)
         finished.daily = QDate(daily->year, daily->month, daily->day);
     writer_.Submit(finished);
     lastFinished_ = game;

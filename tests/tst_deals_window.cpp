@@ -60,6 +60,7 @@ private slots:
     void aHintMarksThePathsNextBlockAndTheGameIsAssisted();
     void theDaysDealCountsForTheStreakOnItsDayOnly();
     void aDayDealtBeforeMidnightCountsForThatDay();
+    void aDaysGameAHintHelpedSetsNoRecord();
     void onlyThePlayersOwnModeChangeIsStored_data();
     void onlyThePlayersOwnModeChangeIsStored();
 };
@@ -260,6 +261,37 @@ void DealsWindowTest::aDayDealtBeforeMidnightCountsForThatDay()
     QCOMPARE(int(records.days.size()), 1);
     QCOMPARE(records.days.front().day, QDate(2026, 12, 31));
     QCOMPARE(records.Streak(QDate(2027, 1, 1)), 1);
+}
+
+// The day's deal played with one hint along the par's path: the game counts
+// as finished and assisted, but raises no high score, is no day's best and
+// no day of a streak, and its end and share line say so.
+void DealsWindowTest::aDaysGameAHintHelpedSetsNoRecord()
+{
+    QFile::remove(settings::SettingsFilePath()); // no high score of an earlier test's
+    WindowRig rig;
+    const int hiScore = rig.window->core().GetHiScore();
+    rig.Action("TodaysDeal")->trigger();
+    const DealNumber number = rig.window->core().GetDealNumber();
+    const SearchResult par = FindPar(number, DailyColours);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->Par().has_value(), 60000);
+    rig.Action("HintMenu")->trigger();
+    QCOMPARE(rig.window->Deals().HintsTaken(), 1);
+    PlayThePar(*rig.window, par);
+    QCOMPARE(rig.window->core().GetClearedCount(), 100);
+    QVERIFY(par.score > hiScore);
+    QCOMPARE(rig.window->core().GetHiScore(), hiScore);
+    QCOMPARE(MessageBox::ShownBoxes().size(), std::size_t(0)); // no congratulation
+    const records::Records records = OnDisk(*rig.window);
+    QCOMPARE(records.Mode(DailyColours).finished, 1);
+    QCOMPARE(records.Mode(DailyColours).assisted, 1);
+    QVERIFY(records.days.empty());
+    QVERIFY(records.runs.empty());
+    QVERIFY2(rig.window->DealText().endsWith(QStringLiteral("ヒント1回（記録なし）")), qPrintable(rig.window->DealText()));
+    QVERIFY2(rig.window->ShareLine().endsWith(QStringLiteral("（ベスト発見スコアの100%、ヒント1回）")),
+             qPrintable(rig.window->ShareLine()));
+    QVERIFY2(rig.window->Spoken().contains(QStringLiteral("ヒントを1回使ったので、ハイスコアや今日の記録にはなりません")),
+             qPrintable(rig.window->Spoken()));
 }
 
 // Seven colours stored: a deal that brings its own colours plays in them,

@@ -67,6 +67,7 @@ class ReplayTest : public QObject {
 private slots:
     void aPressSaysWhatItDid_data();
     void aPressSaysWhatItDid();
+    void aGameAHintHelpedSetsNoHighScore();
     void dealAndPressesPlayTheSameGameAgain_data();
     void dealAndPressesPlayTheSameGameAgain();
 };
@@ -123,6 +124,25 @@ void ReplayTest::aPressSaysWhatItDid()
     QCOMPARE(int(rig.core.GetPresses().size()), kept);
     // The rules' record of the game replays to the same score.
     QCOMPARE(ScoreByTheRules(rig.core.GetPosition()), std::optional(rig.core.GetScore()));
+}
+
+// The same hundredth block above the high score, in a game a hint helped:
+// it finishes, but the high score, its display and the congratulation are
+// left as they were.
+void ReplayTest::aGameAHintHelpedSetsNoHighScore()
+{
+    Rig rig(Columns(std::vector<int>(10, 0)), 6, 100449);
+    rig.core.StartGame();
+    rig.core.MarkAssisted();
+    rig.log.Clear();
+    PressOutcome outcome;
+    for (const Cell& cell : Snake())
+        outcome = rig.core.PressBlock(cell.column, cell.row);
+    QCOMPARE(Describe(outcome), QStringLiteral("Cleared at 10,1 colour 0 chain 100 points 2000 score 100450 ended 0 finished"));
+    QCOMPARE(rig.core.GetHiScore(), 100449);
+    for (const std::string& call : rig.log.calls)
+        QVERIFY2(call.rfind("ShowHiScore", 0) != 0 && call != "ShowInfo", call.c_str());
+    QVERIFY(rig.core.IsAssisted());
 }
 
 void ReplayTest::dealAndPressesPlayTheSameGameAgain_data()

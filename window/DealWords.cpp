@@ -23,6 +23,8 @@ QString DealLabelText(const DealSession& deal)
         if (deal.ParBeaten())
             text += wtexts::ParBeatenLabel;
     }
+    if (deal.FinishedGame() && deal.HintsTaken() > 0)
+        text += wtexts::AssistedLabel.arg(deal.HintsTaken());
     return text;
 }
 
@@ -34,7 +36,10 @@ QString ShareLineOf(const DealSession& deal)
     const GameSummary& game = *deal.FinishedGame();
     const QString which = deal.Daily() ? wtexts::ShareDaily.arg(IsoText(*deal.Daily()))
                                        : wtexts::ShareNumbered.arg(game.deal).arg(game.colorCount);
-    return wtexts::ShareLine.arg(which, QLocale(QLocale::English).toString(game.score)).arg(*percent);
+    const QString score = QLocale(QLocale::English).toString(game.score);
+    if (deal.HintsTaken() > 0)
+        return wtexts::ShareLineAssisted.arg(which, score).arg(*percent).arg(deal.HintsTaken());
+    return wtexts::ShareLine.arg(which, score).arg(*percent);
 }
 
 QString SpokenDealOf(const DealSession& deal)
@@ -53,6 +58,8 @@ QString SpokenParOf(const DealSession& deal)
     QString words = wtexts::SpokenPar.arg(*deal.Par()).arg(*percent);
     if (deal.ParBeaten())
         words += wtexts::SpokenParBeaten;
+    if (deal.HintsTaken() > 0)
+        words += wtexts::SpokenAssisted.arg(deal.HintsTaken());
     return words;
 }
 

@@ -171,7 +171,9 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
     auto* bestColumn = new QVBoxLayout;
     bestColumn->addWidget(best, 0, Qt::AlignTop);
     if (games == 0) {
-        auto* none = new QLabel(wtexts::RecordsNoGames, page);
+        auto* none = new QLabel(mode.assisted > 0 ? wtexts::RecordsOnlyAssisted.arg(mode.assisted)
+                                                  : wtexts::RecordsNoGames,
+                                page);
         none->setObjectName(QStringLiteral("RecordsNoGames%1").arg(colorCount));
         bestColumn->addWidget(none, 0, Qt::AlignTop);
     }

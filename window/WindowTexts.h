@@ -36,12 +36,15 @@ inline const QString DailyLabel = QStringLiteral("今日のディール %1（%2�
 // After the end: %1 the score, %2 the par, %3 the score as a percentage of it.
 inline const QString ParLabel = QStringLiteral("　スコア%1／ベスト発見%2（%3%）");
 inline const QString ParBeatenLabel = QStringLiteral("　ベスト発見を超えました！");
+// A game a hint helped: how many, and that it sets no record.
+inline const QString AssistedLabel = QStringLiteral("　ヒント%1回（記録なし）");
 inline const QString DealLabelName = QStringLiteral("ディール");
 // The line the share item copies: %1 the deal (the date, or its number and
 // colours), %2 the score, %3 the percentage of the par.
 inline const QString ShareDaily = QStringLiteral("Pelmora %1");
 inline const QString ShareNumbered = QStringLiteral("Pelmora No.%1（%2色）");
 inline const QString ShareLine = QStringLiteral("%1 — %2（ベスト発見スコアの%3%）");
+inline const QString ShareLineAssisted = QStringLiteral("%1 — %2（ベスト発見スコアの%3%、ヒント%4回）");
 inline const QString SettingMenu = QStringLiteral("各種設定(&S)");
 inline const QString BGMMenu = QStringLiteral("BGMを鳴らす");
 // The music's volume: the submenu, its steps (percent), and what is said.
@@ -76,6 +79,8 @@ inline const QStringList RecordsStatNames{QStringLiteral("開始したゲーム"
 inline const QString RecordsStreak = QStringLiteral("今日のディール：連続%1日、今日の最高%2");
 inline const QString RecordsNewest = QStringLiteral("（今回）");
 inline const QString RecordsNoGames = QStringLiteral("まだ終わったゲームはありません。");
+// Only games a hint helped have finished: none of them is ranked.
+inline const QString RecordsOnlyAssisted = QStringLiteral("ヒントなしで終わったゲームはまだありません（ヒントありのゲーム%1回）。");
 inline const QString RecordsHiScoreNote = QStringLiteral(
     "ハイスコアは両モード共通で、記録を付け始める前の得点も含みます。");
 inline const QString RecordsNewer = QStringLiteral(
@@ -110,6 +115,7 @@ inline const QString SpokenDaily = QStringLiteral("今日のディール、%1、
 // The end's par: %1 the par, %2 the score as a percentage of it.
 inline const QString SpokenPar = QStringLiteral("ベスト発見スコア%1、その%2パーセント");
 inline const QString SpokenParBeaten = QStringLiteral("。ベスト発見スコアを超えました");
+inline const QString SpokenAssisted = QStringLiteral("。ヒントを%1回使ったので、ハイスコアや今日の記録にはなりません");
 // A hint: %1 the colour, %2 column, %3 row.
 inline const QString SpokenHint = QStringLiteral("ヒント、%1、%2列%3行");
 // A clear by the mouse: %1 the colour cleared, %2 column, %3 row, %4 the
