@@ -36,7 +36,8 @@ GameRecorder::GameRecorder()
                           result = Save(all);
                       }
                   }
-                  const bool saved = result == SaveResult::Saved;
+                  // Kept for a newer version: that version counts them.
+                  const bool saved = result == SaveResult::Saved || result == SaveResult::KeptForNewer;
                   std::lock_guard guard(unsaved->lock);
                   unsaved->changes = saved ? std::vector<Change>{} : std::move(all);
                   return storage::BackgroundWriter<Change>::FollowUp();

@@ -1,6 +1,7 @@
 #include "Records.h"
 
 #include "Decimal.h"
+#include "FinishedGames.h"
 #include "ParSearch.h"
 
 #include "SafeFile.h"
@@ -470,9 +471,15 @@ SaveResult Save(const std::vector<Change>& changes)
     namespace safefile = storage::safefile;
     static safefile::SaveReports reports{"the records"};
     static bool keptReported = false, notOursReported = false;
+    static bool keptForNewerReported = false;
     const QString path = RecordsFilePath();
     bool newer = false, notRecords = false;
     using safefile::Merged;
+    // Games kept for a newer version are added to the records this one
+    // writes while their own lock is held, and their file removed after.
+    const QString finishedPath = FinishedGamesPath();
+    std::optional<safefile::FileLock> finishedLock;
+    bool finishedFound = false;
     // A link to a file that is not records (a notes file, a shell's start-up
     // file) is somebody's on purpose or by mistake: it is left alone, never
     // kept aside and replaced.
@@ -527,6 +534,12 @@ SaveResult Save(const std::vector<Change>& changes)
         case safefile::ReadResult::Failed:
             return {Merged::Fail, {}};
         }
+        if (!finishedLock)
+            finishedLock.emplace(finishedPath + QLatin1String(".lock"), settings::PlayLockWait);
+        finishedFound = false;
+        if (finishedLock->state() == safefile::FileLock::State::Held)
+            for (const Change& kept : ReadFinishedGames(&finishedFound))
+                Apply(records, kept);
         for (const Change& change : changes)
             Apply(records, change);
         return {Merged::Write, Format(records)};
@@ -539,9 +552,25 @@ SaveResult Save(const std::vector<Change>& changes)
     case safefile::MergeResult::Busy:
         return SaveResult::Busy;
     case safefile::MergeResult::Replaced:
+        if (finishedFound)
+            QFile::remove(finishedPath);
         return SaveResult::Saved;
     case safefile::MergeResult::Kept:
-        return newer ? SaveResult::Newer : notRecords ? SaveResult::NotRecords : SaveResult::Saved;
+        if (newer) {
+            // Kept for the newer version, which counts them when it next
+            // saves; said once.
+            safefile::FileLock lock(finishedPath + QLatin1String(".lock"), settings::PlayLockWait);
+            if (lock.state() == safefile::FileLock::State::Busy)
+                return SaveResult::Busy;
+            if (lock.state() != safefile::FileLock::State::Held || !AppendFinishedGames(changes))
+                return SaveResult::Newer;
+            safefile::ReportOnce(&keptForNewerReported,
+                                 "the records are of a newer version of the game: this one keeps its finished games "
+                                 "for that version in",
+                                 finishedPath);
+            return SaveResult::KeptForNewer;
+        }
+        return notRecords ? SaveResult::NotRecords : SaveResult::Saved;
     case safefile::MergeResult::Failed:
         break;
     }

@@ -136,7 +136,8 @@ LoadResult Load(Records* records);
 
 enum class SaveResult {
     Saved,
-    Newer,      // the file is of a later version: left alone
+    Newer,      // the file is of a later version: left alone, the games not kept
+    KeptForNewer, // the same, and the finished games kept for that version (FinishedGames.h)
     NotRecords, // a link to a file that is not records: left alone
     Busy,       // another held the lock throughout: nothing written, to be tried again
     Failed,
@@ -144,9 +145,12 @@ enum class SaveResult {
 // Applies the changes to the records on disk, under the lock: a file that
 // cannot be read as records is kept aside (".broken", never over an earlier
 // copy) and the records start again; a file of a newer version is left
-// alone and Newer returned; a link to a file that is not records is left
+// alone, and its finished games kept beside it for that version
+// (KeptForNewer; Newer when they could not be); a link to a file that is not records is left
 // alone too (said once) and NotRecords returned. A file is never replaced
 // unless its bytes were kept first (through a link, the linked file's).
+// Games kept for a newer version by another copy are added to the records
+// written.
 SaveResult Save(const std::vector<Change>& changes);
 
 } // namespace pelmora::records

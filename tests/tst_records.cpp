@@ -4,6 +4,7 @@
 #include "FileHelpers.h"
 #include "StalledSaver.h"
 #include "GameRecorder.h"
+#include "FinishedGames.h"
 #include "Records.h"
 #include "SafeFile.h"
 
@@ -82,6 +83,7 @@ private slots:
     void aBadFileIsKeptAsideNeverLost_data();
     void aBadFileIsKeptAsideNeverLost();
     void aNewerFileIsLeftAlone();
+    void gamesKeptForThisVersionAreCountedOnce();
     void notAFileOfRecords();
     void throughALinkTheLinkedFileIsKept_data();
     void throughALinkTheLinkedFileIsKept();
@@ -482,10 +484,44 @@ void RecordsTest::aNewerFileIsLeftAlone()
     WriteAll(RecordsFilePath(), newer);
     Records loaded;
     QCOMPARE(Load(&loaded), LoadResult::Newer);
-    QCOMPARE(Save({Finished(6, 50, 2, 1)}), SaveResult::Newer);
+    // A finished game is kept beside it for that version; the rest of what
+    // happened (a game started) is not.
+    Change daily = Finished(7, 5000, 12, 2);
+    daily.daily = QDate(2026, 12, 14);
+    QCOMPARE(Save({Finished(6, 50, 2, 1), Started(6), daily}), SaveResult::KeptForNewer);
     QCOMPARE(ReadAll(RecordsFilePath()), newer);
     QCOMPARE(QDir(QFileInfo(RecordsFilePath()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{"records.txt"});
+             (QStringList{"finished.txt", "records.txt"}));
+    QCOMPARE(ReadAll(FinishedGamesPath()), QByteArray("Finished=2026-12-13T10:01:00+00:00,6,50,2,-,0,0,-\n"
+                                                      "Finished=2026-12-13T10:02:00+00:00,7,5000,12,-,0,0,2026-12-14\n"));
+}
+
+// Games another copy kept for this version (the file of a newer one, since
+// replaced): counted once in the records this copy writes, with what it
+// saves; the file goes. A line of a later version's, with more fields,
+// counts; a line that is no game costs itself.
+void RecordsTest::gamesKeptForThisVersionAreCountedOnce()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(RecordsFilePath()).absolutePath()));
+    WriteAll(FinishedGamesPath(), "Finished=2026-12-13T10:01:00+00:00,6,700,9,42,900,0,-\n"
+                                  "Finished=2026-12-13T10:02:00+00:00,6,800,9,42,900,1,-\n"
+                                  "Finished=2026-12-13T10:03:00+00:00,6,600,9,-,0,0,2026-12-13,more,fields\n"
+                                  "Finished=2026-12-13T10:04:00+00:00,8,600,9,-,0,0,-\n"
+                                  "Finished=2026-12-13T10:05");
+    QCOMPARE(Save({Started(6)}), SaveResult::Saved);
+    QVERIFY(!QFile::exists(FinishedGamesPath()));
+    for (int save = 0; save < 2; ++save) {
+        Records records;
+        QCOMPARE(Load(&records), LoadResult::Loaded);
+        QCOMPARE(records.Mode(6).started, 1 + save);
+        QCOMPARE(records.Mode(6).finished, 3);
+        QCOMPARE(records.Mode(6).assisted, 1);
+        QCOMPARE(int(records.Mode(6).best.size()), 2);
+        QCOMPARE(records.Mode(6).best.front().deal, std::optional<unsigned long long>(42));
+        QCOMPARE(records.Mode(6).best.front().par, 900);
+        QCOMPARE(records.BestOn(QDate(2026, 12, 13)), std::optional(600));
+        QCOMPARE(Save({Started(6)}), SaveResult::Saved); // nothing counted twice
+    }
 }
 
 void RecordsTest::notAFileOfRecords()

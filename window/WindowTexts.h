@@ -84,7 +84,8 @@ inline const QString RecordsOnlyAssisted = QStringLiteral("ヒントなしで終
 inline const QString RecordsHiScoreNote = QStringLiteral(
     "ハイスコアは両モード共通で、記録を付け始める前の得点も含みます。");
 inline const QString RecordsNewer = QStringLiteral(
-    "この記録は新しい版の Pelmora で書かれたため、表示できません。");
+    "この記録は新しい版の Pelmora で書かれたため、表示できません。この版で終えたゲームは別のファイルに残し、"
+    "新しい版で遊ぶと記録に加わります。");
 inline const QString RecordsUnreadable = QStringLiteral(
     "記録を読み込めませんでした。次のゲームの終了時に、元のファイルを残して新しく記録を始めます。");
 inline const QString RecordsClose = QStringLiteral("閉じる");
