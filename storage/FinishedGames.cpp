@@ -17,12 +17,12 @@ namespace pelmora::records {
 
 namespace {
 
-const QByteArray Key = "Finished=";
+const QByteArray FinishedKey = "Finished=";
 // A file of games kept for a newer version stays small; a larger one is
 // not ours.
-constexpr qsizetype MaxFileBytes = 1 << 20;
+constexpr qsizetype MaxFinishedBytes = 1 << 20;
 
-std::optional<long long> Number(const QByteArray& text, long long limit)
+std::optional<long long> FieldNumber(const QByteArray& text, long long limit)
 {
     return ParseDecimal(std::string_view(text.constData(), std::size_t(text.size())), limit);
 }
@@ -39,7 +39,7 @@ QString FinishedGamesPath() { return QFileInfo(RecordsFilePath()).absolutePath()
 QByteArray FinishedLine(const Change& change)
 {
     const Game& game = *change.finished;
-    return Key + FormatFinishedAt(game.finishedAt) + ',' + QByteArray::number(change.colorCount) + ','
+    return FinishedKey + FormatFinishedAt(game.finishedAt) + ',' + QByteArray::number(change.colorCount) + ','
         + QByteArray::number(game.score) + ',' + QByteArray::number(game.longestChain) + ','
         + (game.deal ? QByteArray::number(*game.deal) : QByteArray("-")) + ',' + QByteArray::number(game.par) + ','
         + (game.assisted ? '1' : '0') + ',' + DayText(change.daily) + '\n';
@@ -47,19 +47,19 @@ QByteArray FinishedLine(const Change& change)
 
 std::optional<Change> ReadFinishedLine(const QByteArray& line)
 {
-    if (!line.startsWith(Key))
+    if (!line.startsWith(FinishedKey))
         return std::nullopt;
-    const QList<QByteArray> parts = line.mid(Key.size()).trimmed().split(',');
+    const QList<QByteArray> parts = line.mid(FinishedKey.size()).trimmed().split(',');
     if (parts.size() < 8)
         return std::nullopt;
     Change change;
     Game game;
     game.finishedAt = ParseFinishedAt(parts[0]);
-    const auto colours = Number(parts[1], 7);
-    const auto score = Number(parts[2], rules::HighestGameScore);
-    const auto chain = Number(parts[3], rules::BlocksPerGame);
-    const auto deal = Number(parts[4], 9'999'999'999LL);
-    const auto par = Number(parts[5], rules::HighestGameScore);
+    const auto colours = FieldNumber(parts[1], 7);
+    const auto score = FieldNumber(parts[2], rules::HighestGameScore);
+    const auto chain = FieldNumber(parts[3], rules::BlocksPerGame);
+    const auto deal = FieldNumber(parts[4], 9'999'999'999LL);
+    const auto par = FieldNumber(parts[5], rules::HighestGameScore);
     const QDate day = QDate::fromString(QString::fromLatin1(parts[7]), Qt::ISODate);
     if (!game.finishedAt.isValid() || !colours || !IsValidColorCount(int(*colours)) || !score || !chain
         || (parts[4] != "-" && !deal) || !par || (parts[6] != "0" && parts[6] != "1")
@@ -93,7 +93,7 @@ bool AppendFinishedGames(const std::vector<Change>& changes)
     if (fd < 0)
         return false;
     struct stat info {};
-    bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size + lines.size() < MaxFileBytes;
+    bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size + lines.size() < MaxFinishedBytes;
     // A line cut short by a crash stays a line of its own.
     char last = '\n';
     if (written && info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n')
@@ -113,7 +113,7 @@ std::vector<Change> ReadFinishedGames(bool* found)
 {
     *found = false;
     QByteArray text;
-    if (storage::safefile::ReadRegular(FinishedGamesPath(), MaxFileBytes, &text) != storage::safefile::ReadResult::Read)
+    if (storage::safefile::ReadRegular(FinishedGamesPath(), MaxFinishedBytes, &text) != storage::safefile::ReadResult::Read)
         return {};
     *found = true;
     std::vector<Change> games;
