@@ -3,6 +3,7 @@
 #include "BgmPlayer.h"
 #include "CommandLine.h"
 #include "DisplayCheck.h"
+#include "EndWithin.h"
 #include "FluidMediaInterface.h"
 #include "FontChoice.h"
 #include "WindowIcon.h"
@@ -71,5 +72,10 @@ int main(int argc, char** argv)
     pelmora::SetWindowIconAfterFirstPaint(window.centralWidget());
     window.show();
     window.StartAs(start.deal, start.daily, start.colours);
-    return app.exec();
+    const int status = app.exec();
+    // The close has saved; with nothing left to write, the rest of the
+    // way out has a bound of its own.
+    if (window.FlushSaves(std::chrono::milliseconds(0)))
+        pelmora::EndWithin(std::chrono::seconds(1), status);
+    return status;
 }

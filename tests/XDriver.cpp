@@ -159,6 +159,18 @@ void XDriver::Sync()
     XSync(display_, False);
 }
 
+void XDriver::HoldSilentClipboardManager()
+{
+    const Window manager = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD_MANAGER", False), manager, CurrentTime);
+    Sync();
+}
+
+bool XDriver::SelectionOwned(const char* selection)
+{
+    return XGetSelectionOwner(display_, XInternAtom(display_, selection, False)) != None;
+}
+
 QList<QSize> XDriver::IconSizes(unsigned long window)
 {
     QList<QSize> sizes;

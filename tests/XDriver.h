@@ -42,6 +42,13 @@ public:
     void RequestClose(unsigned long window);
     void Sync();
 
+    // Takes the CLIPBOARD_MANAGER selection as a clipboard manager that
+    // never answers would: a program that owns the clipboard as it ends asks
+    // it to take the contents, and hears nothing. Until Disconnect.
+    void HoldSilentClipboardManager();
+    // Whether some window owns the named selection ("CLIPBOARD").
+    bool SelectionOwned(const char* selection);
+
     // The icon sizes a window offers the window manager (_NET_WM_ICON), as
     // width x height, each entry complete.
     QList<QSize> IconSizes(unsigned long window);

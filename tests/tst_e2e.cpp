@@ -11,6 +11,8 @@
 #include "PrivateHome.h"
 #include "Records.h"
 #include "XDriver.h"
+
+#include <QElapsedTimer>
 #include "RecordingPorts.h"
 #include "ScriptedRandom.h"
 #include "Artwork.h"
@@ -47,6 +49,7 @@ private slots:
     void darkDesktopThemeKeepsTheGamesOwnLook();
     void aDealByNumberIsTheSameBoardEveryTime();
     void tiledByI3TheGameFillsItsTile();
+    void closingNeverWaitsOnAClipboardManager();
     void withoutADisplayItSaysSoPlainly_data();
     void withoutADisplayItSaysSoPlainly();
 
@@ -418,6 +421,53 @@ void EndToEndTest::tiledByI3TheGameFillsItsTile()
     QVERIFY(Terminate(game));
     wm.terminate();
     QVERIFY(wm.waitForFinished(5000));
+}
+
+// The result copied, then the window closed while a clipboard manager
+// holds its selection and never answers: Qt would wait five seconds for it
+// to take the line; the game ends well within that, its values saved.
+void EndToEndTest::closingNeverWaitsOnAClipboardManager()
+{
+    QTemporaryDir config;
+    QProcess game;
+    Launch(game, config.path(), {}, {"--deal", "1"});
+    QVERIFY(game.waitForStarted(5000));
+    const unsigned long window = x_.FindWindow("Pelmora", 15000);
+    QVERIFY2(window, "the game's window did not appear");
+    x_.Focus(window);
+    x_.ClickWholeGame(x_.BoardOrigin(window));
+    QTest::qWait(500);
+    x_.Key("Return"); // the congratulation
+    QTest::qWait(300);
+    // The result is copied once the deal's par is known.
+    QVERIFY(!x_.SelectionOwned("CLIPBOARD"));
+    QElapsedTimer waited;
+    waited.start();
+    while (!x_.SelectionOwned("CLIPBOARD") && waited.elapsed() < 60000) {
+        x_.Focus(window);
+        x_.Key("g", "Alt_L");
+        QTest::qWait(300);
+        x_.Key("c");
+        QTest::qWait(700);
+    }
+    QVERIFY2(x_.SelectionOwned("CLIPBOARD"), "the result was never copied");
+
+    x_.HoldSilentClipboardManager();
+    QElapsedTimer closing;
+    closing.start();
+    x_.RequestClose(window);
+    const bool finished = game.waitForFinished(10000);
+    if (!finished)
+        game.kill();
+    QVERIFY2(finished, "the game did not close");
+    QCOMPARE(game.exitCode(), 0);
+    // Well under the five seconds Qt gives a clipboard manager.
+    QVERIFY2(closing.elapsed() < 4500, qPrintable(QString::number(closing.elapsed())));
+    QVERIFY(QFile(config.path() + "/Orvane.ini").exists());
+    // The manager's selection goes with this connection: the next test's
+    // game closes as usual.
+    x_.Disconnect();
+    QVERIFY(x_.Connect(display_));
 }
 
 void EndToEndTest::withoutADisplayItSaysSoPlainly_data()
