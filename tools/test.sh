@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first in the normal
 # build, then again with AddressSanitizer and UndefinedBehaviorSanitizer.
-# The normal build's tests also build the Debian package and check it.
+# The normal build's tests also build the Debian package and check it. The
+# game and the tests whose work runs on threads (deals and their searches,
+# the records and settings writers, the relay to the window, the music) are
+# built and run once more with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh test
@@ -9,6 +12,13 @@ tools/build.sh build -DPELMORA_DESKTOP_TESTS=ON -DPELMORA_PACKAGE_TEST=ON
 # A unity build, as tools/play.sh builds the game (see tools/build.sh).
 tools/build.sh build-asan -DPELMORA_SANITIZE=ON -DPELMORA_BENCH=OFF -DPELMORA_FUZZ=OFF -DPELMORA_DESKTOP_TESTS=ON \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=ON
+
+# Only what runs on threads, as one unit a folder like the sanitizer build.
+tsan_tests="tst_threadrelay tst_dealsession tst_deals tst_records tst_settings tst_music tst_deals_window tst_recordsbox"
+cmake -S . -B build-tsan -G Ninja -DPELMORA_TSAN=ON -DPELMORA_TESTS=ON -DPELMORA_BENCH=OFF -DPELMORA_FUZZ=OFF \
+    -DPELMORA_DESKTOP_TESTS=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
+# shellcheck disable=SC2086
+cmake --build build-tsan --parallel "$(nproc)" --target pelmora $tsan_tests
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -26,3 +36,6 @@ echo "== tests, sanitizer build"
 ctest --test-dir build-asan --output-on-failure --parallel 2
 echo "== tests, normal build"
 ctest --test-dir build --output-on-failure --parallel 2
+echo "== tests on threads, ThreadSanitizer build"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+    ctest --test-dir build-tsan --output-on-failure --parallel 2 -R "^($(echo $tsan_tests | tr ' ' '|'))\$"
