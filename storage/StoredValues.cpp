@@ -9,9 +9,25 @@ void StoredValues::Loaded(const StoredFields& fields, const settings::ViewOption
     closed_ = false; // a window opened again over the same values
 }
 
+StoredFields StoredValues::WithChosenMode(StoredFields fields) const
+{
+    fields.colorCount = fields_.colorCount;
+    return fields;
+}
+
+void StoredValues::ModeChosen(const StoredFields& fields, const settings::ViewOptions& view)
+{
+    if (closed_ || fields.colorCount == fields_.colorCount) {
+        SaveIfChanged(fields, view);
+        return;
+    }
+    fields_.colorCount = fields.colorCount;
+    SaveNow(fields, view);
+}
+
 void StoredValues::SaveIfChanged(const StoredFields& fields, const settings::ViewOptions& view)
 {
-    if (closed_ || (fields == fields_ && view == view_))
+    if (closed_ || (WithChosenMode(fields) == fields_ && view == view_))
         return;
     SaveNow(fields, view);
 }
@@ -21,9 +37,9 @@ void StoredValues::SaveNow(const StoredFields& fields, const settings::ViewOptio
 {
     if (closed_)
         return;
-    writer_.Submit({fields, view, lockWait});
-    fields_ = fields;
+    fields_ = WithChosenMode(fields);
     view_ = view;
+    writer_.Submit({fields_, view, lockWait});
 }
 
 void StoredValues::SaveAtClose(const StoredFields& fields, const settings::ViewOptions& view)

@@ -10,11 +10,16 @@ namespace pelmora {
 // The values kept between runs, as the window hands them to the disk: a
 // changed value is saved at once, not only at the close (a high score must
 // survive the display or the machine going away), off the window's thread,
-// and only when it differs from what was handed over last.
+// and only when it differs from what was handed over last. The mode stored
+// is the one the player chose (ModeChosen): a deal that brings its own
+// colours (the day's, one from the command line) plays in them without
+// changing the mode the next start opens in.
 class StoredValues {
 public:
     // What is on disk at start-up.
     void Loaded(const StoredFields& fields, const settings::ViewOptions& view);
+    // The player chose the mode fields holds: stored from now on.
+    void ModeChosen(const StoredFields& fields, const settings::ViewOptions& view);
     // Saved when either differs from what was handed over last; nothing
     // once the window has closed.
     void SaveIfChanged(const StoredFields& fields, const settings::ViewOptions& view);
@@ -34,6 +39,8 @@ public:
     settings::WindowShape ShapeToKeep(bool fullScreen, bool chosen, bool maximized) const;
 
 private:
+    StoredFields WithChosenMode(StoredFields fields) const;
+
     settings::SettingsWriter writer_;
     StoredFields fields_;
     settings::ViewOptions view_;

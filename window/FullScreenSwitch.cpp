@@ -86,4 +86,14 @@ void FullScreenSwitch::Changed()
     changed_();
 }
 
+void FullScreenSwitch::ShowAsLeft(settings::WindowShape shape)
+{
+    if (shape == settings::WindowShape::Maximized) {
+        window_->setWindowState(Qt::WindowMaximized);
+    } else if (shape == settings::WindowShape::FullScreen) {
+        chosen_ = true;
+        window_->setWindowState(Qt::WindowFullScreen);
+    }
+}
+
 } // namespace pelmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Settings.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -35,7 +37,10 @@ public:
     // F11), not from the compositor (a kiosk's rule): only then is it
     // the player's to keep.
     bool Chosen() const { return chosen_; }
-    void ChosenBefore() { chosen_ = true; }
+    // Before the window is first shown (the state set then is the one it
+    // shows in): as it was left, maximised or in the full screen the player
+    // chose.
+    void ShowAsLeft(settings::WindowShape shape);
 
     // How long the compositor has to answer a request.
     static constexpr int AnswerWaitMs = 1000;

@@ -26,7 +26,7 @@ constexpr auto HiScoreSaveWait = settings::PlayLockWait + std::chrono::seconds(2
 
 TarvikFrm::TarvikFrm(MusicPlayer& music, Keepers& keepers, WindowHook* hook, std::unique_ptr<RandomSource> random,
                      QWidget* parent)
-    : QMainWindow(parent), music_(music), hook_(hook), recorder_(keepers.recorder), stored_(keepers.stored),
+    : QMainWindow(parent), music_(music), hook_(hook), keepers_(keepers), recorder_(keepers.recorder), stored_(keepers.stored),
       core_(*this, music, *this, std::move(random)), deals_(*keepers.clock, relay_.Poster())
 {
     setObjectName(QStringLiteral("TarvikFrm"));
@@ -73,16 +73,8 @@ void TarvikFrm::Form_Load()
     settings::ViewOptions view;
     core_.RestoreStoredFields(settings::LoadSettings(&view));
     board_->SetSymbols(view.symbols);
-    chosenMode_ = core_.GetColorCount();
-    stored_.Loaded(FieldsToStore(), view);
-    // Shown as it was left: a window state set before the window is shown
-    // is the one it shows in.
-    if (view.window == settings::WindowShape::Maximized)
-        setWindowState(Qt::WindowMaximized);
-    else if (view.window == settings::WindowShape::FullScreen) {
-        fullScreen_->ChosenBefore();
-        setWindowState(Qt::WindowFullScreen);
-    }
+    stored_.Loaded(core_.GetStoredFields(), view);
+    fullScreen_->ShowAsLeft(view.window);
     menus_->SymbolsMenu->setChecked(view.symbols);
     volume_ = view.volume;
     music_.SetVolume(volume_);
@@ -105,7 +97,7 @@ void TarvikFrm::Form_QueryUnload()
     if (hook_)
         hook_->UnhookWindow(this);
     // On disk before the program can end, within the close's bound.
-    stored_.SaveAtClose(FieldsToStore(), CurrentView());
+    stored_.SaveAtClose(core_.GetStoredFields(), CurrentView());
     if (core_.GetBgmOn() && core_.IsPlaying())
         music_.Stop();
     core_.AbandonGame();
@@ -174,18 +166,8 @@ int TarvikFrm::ShowBox(const QString& prompt, const QString& title, int style)
     return answer;
 }
 
-// The rules' values, with the mode the player last chose in the game menu:
-// a deal that brings its colours (the day's, or one from the command line)
-// plays in them without changing the mode the next start opens in.
-StoredFields TarvikFrm::FieldsToStore() const
-{
-    StoredFields fields = core_.GetStoredFields();
-    fields.colorCount = chosenMode_;
-    return fields;
-}
-
 // Called as each stored value is shown changed.
-void TarvikFrm::StoreChangedFields() { stored_.SaveIfChanged(FieldsToStore(), CurrentView()); }
+void TarvikFrm::StoreChangedFields() { stored_.SaveIfChanged(core_.GetStoredFields(), CurrentView()); }
 
 // The rules congratulate before they take the new high score: it is saved
 // first, and on disk before the box opens, so that nothing that ends the
@@ -194,7 +176,7 @@ void TarvikFrm::StorePendingBest(int hiScore)
 {
     if (shutdownDone_)
         return;
-    StoredFields fields = FieldsToStore();
+    StoredFields fields = core_.GetStoredFields();
     fields.hiScore = hiScore;
     stored_.SaveNow(fields, CurrentView());
     FlushSaves(HiScoreSaveWait);
@@ -208,13 +190,6 @@ bool TarvikFrm::CommandsHeld() const
            shutdownDone_;
 }
 
-bool TarvikFrm::FlushSaves(std::chrono::milliseconds bound)
-{
-    // One bound for both: they save side by side.
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    const bool saved = stored_.Flush(bound);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return recorder_.Flush(std::max(left, std::chrono::milliseconds(0))) && saved;
-}
+bool TarvikFrm::FlushSaves(std::chrono::milliseconds bound) { return keepers_.Flush(bound); }
 
 } // namespace pelmora

@@ -138,7 +138,6 @@ private:
     void Form_Load();
     void Form_QueryUnload();
     int ShowBox(const QString& prompt, const QString& title, int style);
-    StoredFields FieldsToStore() const;
     void StoreChangedFields();
     void StorePendingBest(int hiScore);
     void ChangeColorCount(int colorCount);
@@ -149,7 +148,8 @@ private:
 
     MusicPlayer& music_;
     WindowHook* hook_;
-    records::GameRecorder& recorder_;
+    Keepers& keepers_;
+    records::GameRecorder& recorder_; // the keepers'
     StoredValues& stored_;
     ThreadRelay relay_{this};
     GameCore core_;
@@ -160,7 +160,6 @@ private:
     ChainCaption* caption_ = nullptr;
     std::unique_ptr<GameMenus> menus_;
     int volume_ = settings::FullVolume;
-    int chosenMode_ = StoredFields{}.colorCount; // the mode stored
     FullScreenSwitch* fullScreen_ = nullptr;
     RoomToGrow roomToGrow_;
 

@@ -94,8 +94,7 @@ void TarvikFrm::ChangeColorCount(int colorCount)
     core_.SetColorCount(colorCount);
     // The mode as the rules have it: a player who kept the game in play
     // kept its mode too.
-    chosenMode_ = core_.GetColorCount();
-    StoreChangedFields();
+    stored_.ModeChosen(core_.GetStoredFields(), CurrentView());
 }
 void TarvikFrm::BGMMenu_Click()
 {
