@@ -11,6 +11,7 @@
 #include "PrivateHome.h"
 #include "Records.h"
 #include "XDriver.h"
+#include "FileHelpers.h"
 
 #include <QElapsedTimer>
 #include "RecordingPorts.h"
@@ -429,6 +430,8 @@ void EndToEndTest::tiledByI3TheGameFillsItsTile()
 void EndToEndTest::closingNeverWaitsOnAClipboardManager()
 {
     QTemporaryDir config;
+    // A high score no game reaches: no congratulation box in the way.
+    testing::WriteAll(config.path() + "/Orvane.ini", "[Pelmora]\nHIScore=9999999\n");
     QProcess game;
     Launch(game, config.path(), {}, {"--deal", "1"});
     QVERIFY(game.waitForStarted(5000));
@@ -436,15 +439,15 @@ void EndToEndTest::closingNeverWaitsOnAClipboardManager()
     QVERIFY2(window, "the game's window did not appear");
     x_.Focus(window);
     x_.ClickWholeGame(x_.BoardOrigin(window));
-    QTest::qWait(500);
-    x_.Key("Return"); // the congratulation
-    QTest::qWait(300);
-    // The result is copied once the deal's par is known.
+    // The result is copied once the deal's par is known (a sanitizer build
+    // on a busy machine takes a while to find it).
     QVERIFY(!x_.SelectionOwned("CLIPBOARD"));
     QElapsedTimer waited;
     waited.start();
-    while (!x_.SelectionOwned("CLIPBOARD") && waited.elapsed() < 60000) {
+    while (!x_.SelectionOwned("CLIPBOARD") && waited.elapsed() < 180000) {
         x_.Focus(window);
+        x_.Key("Escape"); // a menu left open by the last try
+        QTest::qWait(200);
         x_.Key("g", "Alt_L");
         QTest::qWait(300);
         x_.Key("c");

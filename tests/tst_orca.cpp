@@ -249,9 +249,12 @@ void OrcaTest::wholeGameByKeyboardIsSpokenInOrder()
         lastScore = chainAndScore.match(cleared).captured(2).toInt();
         captions += cleared.contains(QLatin1String("Chain!!"));
         if (i == 99) {
-            // The end and the new high score, in the same words.
+            // The end, in the same words; the hint taken at the start
+            // makes it no high score, and the end says why.
             QVERIFY2(cleared.contains(QString("ゲーム終了、スコア%1").arg(lastScore)), qPrintable(cleared));
-            QVERIFY2(cleared.contains(QStringLiteral("ハイスコア更新")), qPrintable(cleared));
+            QVERIFY2(!cleared.contains(QStringLiteral("ハイスコア更新")), qPrintable(cleared));
+            QVERIFY2(cleared.contains(QStringLiteral("ヒントを1回使ったので、ハイスコアや今日の記録にはなりません")),
+                     qPrintable(cleared));
             // And the deal's best found score, with the share of it.
             QVERIFY2(cleared.contains(QStringLiteral("ベスト発見スコア")), qPrintable(cleared));
             QVERIFY2(cleared.contains(QStringLiteral("パーセント")), qPrintable(cleared));
@@ -278,13 +281,10 @@ void OrcaTest::wholeGameByKeyboardIsSpokenInOrder()
     }
     QVERIFY(rowChangeChecked);
     QVERIFY2(captions > 0, "no chain's caption was said");
-    // The congratulation box, read by Orca as a dialog; Return dismisses it.
-    // The end is said before the box opens; Orca 48 says Qt 6.8's
-    // announcement after the box's own words, so either order counts.
+    // The hint taken at the start makes it no high score: no
+    // congratulation box opens (the mouse game below, with no hint, has it).
     said.BackTo(lastPress);
-    QVERIFY2(!said.WaitFor("ハイスコア！おめでとうございます").isEmpty(), qPrintable(said.Since().join(" | ")));
-    Key("Return");
-    QTest::qWait(500);
+    QVERIFY2(said.WaitFor("おめでとうございます", 3000).isEmpty(), qPrintable(said.Since().join(" | ")));
     QCOMPARE(game_.state(), QProcess::Running);
     // The end, once.
     said.BackTo(lastPress);
