@@ -161,8 +161,18 @@ void XDriver::Sync()
 
 void XDriver::HoldSilentClipboardManager()
 {
-    const Window manager = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-    XSetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD_MANAGER", False), manager, CurrentTime);
+    clipboardManager_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD_MANAGER", False), clipboardManager_, CurrentTime);
+    Sync();
+}
+
+void XDriver::ReleaseClipboardManager()
+{
+    if (!clipboardManager_)
+        return;
+    XSetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD_MANAGER", False), None, CurrentTime);
+    XDestroyWindow(display_, clipboardManager_);
+    clipboardManager_ = 0;
     Sync();
 }
 

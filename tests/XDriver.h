@@ -44,8 +44,9 @@ public:
 
     // Takes the CLIPBOARD_MANAGER selection as a clipboard manager that
     // never answers would: a program that owns the clipboard as it ends asks
-    // it to take the contents, and hears nothing. Until Disconnect.
+    // it to take the contents, and hears nothing. Until Release.
     void HoldSilentClipboardManager();
+    void ReleaseClipboardManager();
     // Whether some window owns the named selection ("CLIPBOARD").
     bool SelectionOwned(const char* selection);
 
@@ -73,6 +74,7 @@ public:
 
 private:
     _XDisplay* display_ = nullptr;
+    unsigned long clipboardManager_ = 0;
 };
 
 } // namespace pelmora::testing

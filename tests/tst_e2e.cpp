@@ -467,10 +467,8 @@ void EndToEndTest::closingNeverWaitsOnAClipboardManager()
     // Well under the five seconds Qt gives a clipboard manager.
     QVERIFY2(closing.elapsed() < 4500, qPrintable(QString::number(closing.elapsed())));
     QVERIFY(QFile(config.path() + "/Orvane.ini").exists());
-    // The manager's selection goes with this connection: the next test's
-    // game closes as usual.
-    x_.Disconnect();
-    QVERIFY(x_.Connect(display_));
+    // The next test's game closes as usual.
+    x_.ReleaseClipboardManager();
 }
 
 void EndToEndTest::withoutADisplayItSaysSoPlainly_data()
