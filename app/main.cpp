@@ -4,7 +4,7 @@
 #include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "EndWithin.h"
-#include "FluidMediaInterface.h"
+#include "MusicDevice.h"
 #include "FontChoice.h"
 #include "WindowIcon.h"
 #include "MusicHook.h"
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     ui.setFamily(pelmora::FirstInstalledFamily(pelmora::wtexts::UiFonts));
     QApplication::setFont(ui);
 
-    pelmora::FluidMediaInterface media;
+    pelmora::MusicDevice media;
     pelmora::SubClassModule subClass(media);
     pelmora::BgmPlayer music(media, &subClass);
     pelmora::MusicHook hook(subClass);

@@ -3,6 +3,7 @@
 // The synth and player behind FluidMediaInterface, shared between the
 // window's thread and the audio output's: private to the music library.
 
+#include "EndOfPieceEvent.h"
 #include "FluidApi.h"
 #include "FluidMediaInterface.h"
 
@@ -17,19 +18,6 @@
 #include <vector>
 
 namespace pelmora {
-
-// Sent from the audio thread to the FluidMediaInterface when the piece
-// reaches its end.
-class EndOfPieceEvent : public QEvent {
-public:
-    static Type EventType()
-    {
-        static const auto type = static_cast<Type>(registerEventType());
-        return type;
-    }
-    explicit EndOfPieceEvent(int generation) : QEvent(EventType()), generation(generation) {}
-    int generation;
-};
 
 struct FluidMediaInterface::Engine {
     // Declared first, so it goes last: the library stays loaded until the

@@ -21,16 +21,17 @@ struct PulseOutput::Api {
 
 namespace {
 
-// The client library's functions, from the copy FluidSynth's library has
-// loaded (it stays loaded for good once it is there); null without it.
+// The client library's functions, loaded once and kept for the life of
+// the program (FluidSynth's library loads the same copy when it plays);
+// null without it.
 const PulseOutput::Api* LoadApi()
 {
     static PulseOutput::Api api;
     static const PulseOutput::Api* loaded = nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* simple = dlopen("libpulse-simple.so.0", RTLD_LAZY | RTLD_NOLOAD);
-        void* pulse = dlopen("libpulse.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        void* simple = dlopen("libpulse-simple.so.0", RTLD_LAZY | RTLD_NODELETE);
+        void* pulse = dlopen("libpulse.so.0", RTLD_LAZY | RTLD_NODELETE);
         if (!simple || !pulse)
             return;
         api.simpleNew = reinterpret_cast<decltype(api.simpleNew)>(dlsym(simple, "pa_simple_new"));

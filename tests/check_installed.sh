@@ -11,7 +11,7 @@ game=
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for f in games/pelmora lib/pelmora/pelmora lib/pelmora/BGM.mid lib/pelmora/BGM.sf2 \
+for f in games/pelmora lib/pelmora/pelmora lib/pelmora/BGM.mid lib/pelmora/BGM.sf2 lib/pelmora/BGM.flac \
          share/applications/org.orvane.Pelmora.desktop \
          share/metainfo/org.orvane.Pelmora.metainfo.xml \
          share/icons/hicolor/16x16/apps/org.orvane.Pelmora.png \
@@ -32,13 +32,15 @@ XDG_CONFIG_HOME=$tmp/config QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*
     strace -f -qq -e trace=openat -o "$tmp/trace" "$prefix/games/pelmora" 2>"$tmp/stderr" &
 game=$!
 
-# The music file is opened at start-up, from the program's own folder.
-music="$prefix/lib/pelmora/BGM.mid"
-for _ in $(seq 1 100); do
-    grep -q "\"$music\".* = [0-9]" "$tmp/trace" 2>/dev/null && break
-    sleep 0.1
+# The music file and its stream are opened at start-up, from the program's
+# own folder.
+for music in "$prefix/lib/pelmora/BGM.mid" "$prefix/lib/pelmora/BGM.flac"; do
+    for _ in $(seq 1 100); do
+        grep -q "\"$music\".* = [0-9]" "$tmp/trace" 2>/dev/null && break
+        sleep 0.1
+    done
+    grep -q "\"$music\".* = [0-9]" "$tmp/trace" || fail "the installed game did not open $music"
 done
-grep -q "\"$music\".* = [0-9]" "$tmp/trace" || fail "the installed game did not open $music"
 sleep 0.5
 
 pid=$(pgrep -P "$game" -f "$prefix/lib/pelmora/pelmora" || true)

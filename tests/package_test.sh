@@ -34,6 +34,7 @@ sort >"$tmp/expected" <<LIST
 /usr/games/pelmora
 /usr/lib
 /usr/lib/pelmora
+/usr/lib/pelmora/BGM.flac
 /usr/lib/pelmora/BGM.mid
 /usr/lib/pelmora/BGM.sf2
 /usr/lib/pelmora/pelmora

@@ -1,9 +1,14 @@
 // The background music: the commands each event sends, the loop through the
-// window hook, and real FluidSynth rendering real audio offline.
+// window hook, and real audio rendered offline, both ways the game plays a
+// piece: through real FluidSynth, and from a stream rendered from it (the
+// way the shipped tune plays). Every test runs both ways.
 
 #include "BgmPlayer.h"
 #include "DenseMidi.h"
 #include "FluidMediaInterface.h"
+#include "MusicDevice.h"
+#include "TunePasses.h"
+#include "TuneStreamFormat.h"
 #include "MidiFile.h"
 #include "Score.h"
 #include "Settings.h"
@@ -17,6 +22,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
+#include <sys/stat.h>
 #include <fstream>
 
 using namespace pelmora;
@@ -79,16 +86,24 @@ void WriteFile(const QString& path, const std::vector<unsigned char>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-FluidMediaInterface::Options Offline()
+// Which way this run plays a piece that has a stream beside it.
+bool Streams()
 {
-    FluidMediaInterface::Options o;
-    o.realtimeAudio = false;
+    QFETCH_GLOBAL(bool, streams);
+    return streams;
+}
+
+MusicDevice::Options Offline()
+{
+    MusicDevice::Options o;
+    o.synth.realtimeAudio = false;
+    o.streams = Streams();
     return o;
 }
 
 // Renders seconds of audio, delivering notifications between blocks as the
 // event loop would; returns the RMS of each 10 ms window.
-std::vector<double> RenderEnvelope(FluidMediaInterface& media, double seconds)
+std::vector<double> RenderEnvelope(MusicDevice& media, double seconds)
 {
     const int rate = static_cast<int>(media.SampleRate());
     const int window = rate / 100;
@@ -121,6 +136,7 @@ class MusicTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
     void initTestCase();
     void init();
     void commandTexts_data();
@@ -140,15 +156,34 @@ private slots:
     void noAudioDeviceDoesNotHoldUpStartUp();
     void closingWhilePlayingManyTimes();
     void theDensestAcceptedFileSoundsWithinItsVoices();
+    void onlyAStreamOfTheFilesOwnBytesPlays_data();
+    void onlyAStreamOfTheFilesOwnBytesPlays();
+    void theTunesStreamSoundsAsTheSynthOverItsLoop();
 
 private:
-    QTemporaryDir dir_;
+    // The test piece, with its stream beside it: the run's way plays it.
+    QString Piece() const { return dir_.path(); }
+    // The same piece without a stream: always the synth.
+    QString PieceAlone() const { return alone_.path(); }
+
+    QTemporaryDir dir_, alone_;
 };
+
+void MusicTest::initTestCase_data()
+{
+    QTest::addColumn<bool>("streams");
+    QTest::newRow("synth") << false;
+    QTest::newRow("stream") << true;
+}
 
 void MusicTest::initTestCase()
 {
     QVERIFY(!FluidMediaInterface::FindSoundFont().empty());
-    WriteFile(dir_.path() + "/BGM.mid", Compile(TestPiece));
+    for (const QString& folder : {dir_.path(), alone_.path()})
+        WriteFile(folder + "/BGM.mid", Compile(TestPiece));
+    std::string error;
+    QVERIFY2(tunestream::RenderStream(dir_.path().toStdString(), dir_.path().toStdString() + "/BGM.flac", &error),
+             error.c_str());
 }
 
 void MusicTest::init()
@@ -309,10 +344,11 @@ void MusicTest::ourPieceIsPlayable()
     const double seconds = score::LengthSeconds(text.str());
     QVERIFY2(seconds >= 60 && seconds <= 120, qPrintable(QString::number(seconds)));
 
-    FluidMediaInterface media(Offline());
+    MusicDevice media(Offline());
     BgmPlayer player(media, nullptr);
     player.Open(QFileInfo(PELMORA_BUILT_BGM).absolutePath().toStdString());
     QVERIFY(media.IsOpen());
+    QCOMPARE(media.PlaysStream(), Streams()); // the build rendered the tune's stream beside it
     player.Play();
     // Heard at once: sound in the first 50 ms, and no near-silent stretch
     // in the first seconds.
@@ -324,10 +360,11 @@ void MusicTest::ourPieceIsPlayable()
 
 void MusicTest::rendersSoundAndStopsWithin100ms()
 {
-    FluidMediaInterface media(Offline());
+    MusicDevice media(Offline());
     BgmPlayer player(media, nullptr);
-    player.Open(dir_.path().toStdString());
+    player.Open(Piece().toStdString());
     QVERIFY(media.IsOpen());
+    QCOMPARE(media.PlaysStream(), Streams());
     QVERIFY(Mean(RenderEnvelope(media, 0.2), 0, 0.2) < 1e-5); // nothing before Play
     player.Play();
     const auto playing = RenderEnvelope(media, 0.2);
@@ -343,10 +380,10 @@ void MusicTest::rendersSoundAndStopsWithin100ms()
 void MusicTest::theVolumeScalesWhatIsPlayingAtOnce()
 {
     const auto render = [&](int volumeAfter, int volumeBefore) {
-        FluidMediaInterface media(Offline());
+        MusicDevice media(Offline());
         BgmPlayer player(media, nullptr);
         player.SetVolume(volumeBefore);
-        player.Open(dir_.path().toStdString());
+        player.Open(Piece().toStdString());
         player.Play();
         RenderEnvelope(media, 0.05);
         player.SetVolume(volumeAfter);
@@ -362,7 +399,7 @@ void MusicTest::theVolumeScalesWhatIsPlayingAtOnce()
 
 void MusicTest::loopsFromTheBeginningThroughTheWindow()
 {
-    FluidMediaInterface media(Offline());
+    MusicDevice media(Offline());
     SubClassModule subClass(media);
     BgmPlayer player(media, &subClass);
     MusicHook hook(subClass);
@@ -372,7 +409,7 @@ void MusicTest::loopsFromTheBeginningThroughTheWindow()
     Keepers keepers;
     TarvikFrm window(player, keepers, &hook);
     player.Close();
-    player.Open(dir_.path().toStdString());
+    player.Open(Piece().toStdString());
     QVERIFY(media.IsOpen());
     window.GameStart_Click();
     const auto e = RenderEnvelope(media, 4.2);
@@ -387,9 +424,9 @@ void MusicTest::loopsFromTheBeginningThroughTheWindow()
 
 void MusicTest::switchingOffAndOnRestartsThePiece()
 {
-    FluidMediaInterface media(Offline());
+    MusicDevice media(Offline());
     BgmPlayer player(media, nullptr);
-    player.Open(dir_.path().toStdString());
+    player.Open(Piece().toStdString());
     player.Play();
     RenderEnvelope(media, 0.6); // into the quiet part
     player.StopAndRewind();
@@ -432,7 +469,7 @@ void MusicTest::brokenMusicFilesLeaveTheGameSilentAndPlayable()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    FluidMediaInterface media(Offline());
+    MusicDevice media(Offline());
     SubClassModule subClass(media);
     BgmPlayer player(media, &subClass);
     MusicHook hook(subClass);
@@ -457,13 +494,16 @@ void MusicTest::noAudioDeviceDoesNotHoldUpStartUp()
     // fails at once and the device stays usable, silently.
     QElapsedTimer clock;
     clock.start();
-    FluidMediaInterface media;
+    MusicDevice::Options options;
+    options.streams = Streams();
+    MusicDevice media(options);
     BgmPlayer player(media, nullptr);
-    player.Open(dir_.path().toStdString());
+    player.Open(Piece().toStdString());
     player.Play();
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(media.IsOpen());
-    QVERIFY(media.SynthReady());
+    QCOMPARE(media.PlaysStream(), Streams());
+    QVERIFY(Streams() ? media.Stream().DecoderReady() : media.Synth().SynthReady());
     QVERIFY(!media.HasAudioOutput()); // no device: silent, and no thread left running
     player.Stop();
     player.Close();
@@ -477,9 +517,9 @@ void MusicTest::closingWhilePlayingManyTimes()
     // Close nothing sounds once the last notes' release (at most 100 ms)
     // is over.
     for (int i = 0; i < 40; ++i) {
-        FluidMediaInterface media(Offline());
+        MusicDevice media(Offline());
         BgmPlayer player(media, nullptr);
-        player.Open(dir_.path().toStdString());
+        player.Open(Piece().toStdString());
         player.Play();
         const double played = 0.05 * (i % 5 + 1);
         QVERIFY2(Mean(RenderEnvelope(media, played), 0, played) > 0.005, qPrintable(QString("round %1").arg(i)));
@@ -500,20 +540,169 @@ void MusicTest::theDensestAcceptedFileSoundsWithinItsVoices()
     QVERIFY(dense.size() <= 4u << 20 && dense.size() > (4u << 20) - 4096);
     QVERIFY(midi::IsPlayableMidi(dense));
     WriteFile(folder.path() + "/BGM.mid", dense);
-    FluidMediaInterface media(Offline());
+    MusicDevice media(Offline());
     BgmPlayer player(media, nullptr);
     player.Open(folder.path().toStdString());
     QVERIFY(media.IsOpen());
+    QVERIFY(!media.PlaysStream()); // a player's own file: the synth
     player.Play();
     int mostVoices = 0;
     for (int second = 0; second < 3; ++second) {
         const auto e = RenderEnvelope(media, 1.0);
         QVERIFY2(Mean(e, 0.1, 1.0) > 0.01, qPrintable(QString("second %1 is silent").arg(second)));
-        mostVoices = std::max(mostVoices, media.ActiveVoices());
+        mostVoices = std::max(mostVoices, media.Synth().ActiveVoices());
     }
     QVERIFY(mostVoices > 16);
     QVERIFY(mostVoices <= FluidMediaInterface::Polyphony);
     player.Close();
+}
+
+void MusicTest::onlyAStreamOfTheFilesOwnBytesPlays_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("streamAtOpen");
+    QTest::newRow("the stream as rendered") << "none" << true;
+    QTest::newRow("one byte of the MIDI file changed") << "midi byte" << false;
+    QTest::newRow("no stream") << "no stream" << false;
+    QTest::newRow("a stream of another piece") << "other piece" << false;
+    QTest::newRow("random bytes") << "random" << false;
+    QTest::newRow("a FIFO") << "fifo" << false;
+    // Its header is whole: it opens, plays, falls silent where it is cut,
+    // and the synth plays the piece from the next Play on.
+    QTest::newRow("cut in half") << "cut" << true;
+    QTest::newRow("a damaged frame") << "damaged" << true;
+}
+
+// A player who edits BGM.mid hears their edit: the stream plays only beside
+// the very bytes it was rendered from; anything wrong with the stream costs
+// at most its own sound, and the synth plays the file instead.
+void MusicTest::onlyAStreamOfTheFilesOwnBytesPlays()
+{
+    if (!Streams())
+        QSKIP("the stream's own cases");
+    QFETCH(QString, change);
+    QFETCH(bool, streamAtOpen);
+    QTemporaryDir folder;
+    const QString mid = folder.path() + "/BGM.mid", flac = folder.path() + "/BGM.flac";
+    QVERIFY(QFile::copy(Piece() + "/BGM.mid", mid));
+    QVERIFY(QFile::copy(Piece() + "/BGM.flac", flac));
+    QFile::setPermissions(flac, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(mid, QFile::ReadOwner | QFile::WriteOwner);
+    const auto rewrite = [](const QString& path, const std::function<void(QByteArray&)>& edit) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        f.close();
+        edit(bytes);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    if (change == "midi byte") {
+        rewrite(mid, [](QByteArray& b) {
+            const qsizetype at = b.indexOf(char(0x7F), 22); // the first loud velocity: still a playable file
+            QVERIFY(at > 0);
+            b[at] = char(0x70);
+        });
+        std::vector<unsigned char> bytes;
+        QVERIFY(midi::ReadFile(mid.toStdString(), &bytes) && midi::IsPlayableMidi(bytes));
+    } else if (change == "no stream") {
+        QVERIFY(QFile::remove(flac));
+    } else if (change == "other piece") {
+        QVERIFY(QFile::remove(flac));
+        QVERIFY(QFile::copy(QFileInfo(PELMORA_BUILT_BGM).absolutePath() + "/BGM.flac", flac));
+    } else if (change == "random") {
+        rewrite(flac, [](QByteArray& b) {
+            std::mt19937 rng(7);
+            for (auto& c : b)
+                c = char(rng());
+        });
+    } else if (change == "fifo") {
+        QVERIFY(QFile::remove(flac));
+        QCOMPARE(::mkfifo(flac.toLocal8Bit().constData(), 0600), 0);
+    } else if (change == "cut") {
+        rewrite(flac, [](QByteArray& b) { b.truncate(b.size() / 2); });
+    } else if (change == "damaged") {
+        rewrite(flac, [](QByteArray& b) {
+            for (qsizetype i = b.size() / 2; i < b.size() / 2 + 64; ++i)
+                b[i] = char(~b[i]);
+        });
+    }
+
+    MusicDevice media(Offline());
+    SubClassModule subClass(media);
+    BgmPlayer player(media, &subClass);
+    CountingObject window;
+    subClass.HookWindow(&window);
+    player.Open(folder.path().toStdString());
+    QVERIFY(media.IsOpen());
+    QCOMPARE(media.PlaysStream(), streamAtOpen);
+    player.Play();
+    // The opening chord, whichever way it plays; a broken stream falls
+    // silent before the first pass is over and stays so, never looping.
+    const auto first = RenderEnvelope(media, 2.5);
+    QVERIFY(Mean(first, 0.02, 0.2) > 0.02);
+    const bool broken = change == "cut" || change == "damaged";
+    if (broken) {
+        QVERIFY(Mean(first, 1.1, 1.3) < 1e-5);
+        QCOMPARE(window.notifications, 0);
+    } else {
+        QVERIFY(window.notifications >= 1);
+        QVERIFY(Mean(first, 1.02, 1.2) > 0.02); // looped
+    }
+    player.StopAndRewind();
+    player.Play();
+    QCOMPARE(media.PlaysStream(), streamAtOpen && !broken);
+    QVERIFY(Mean(RenderEnvelope(media, 0.3), 0.02, 0.2) > 0.02);
+    player.Close();
+    QVERIFY(!media.IsOpen());
+}
+
+// The shipped tune, recorded as the stream plays it and as the synth plays
+// it live, over two passes and the loop between them, sample by sample: the
+// two differ no more than two passes of the live synth differ from each
+// other (the reverb of one pass rings into the next), so the loop has no gap
+// the synth's has not, and the stream's loop
+// jumps no further than the music itself does from one sample to the next.
+void MusicTest::theTunesStreamSoundsAsTheSynthOverItsLoop()
+{
+    if (!Streams())
+        QSKIP("compares the stream with the synth");
+    const std::string folder = QFileInfo(PELMORA_BUILT_BGM).absolutePath().toStdString();
+    MusicDevice::Options live = Offline();
+    live.streams = false;
+    MusicDevice synth(live), stream(Offline());
+    const auto bySynth = tunestream::RecordPasses(synth, folder, 2, 600);
+    const auto byStream = tunestream::RecordPasses(stream, folder, 2, 600);
+    QCOMPARE(bySynth.passEnds.size(), std::size_t(2));
+    QCOMPARE(byStream.passEnds.size(), std::size_t(2));
+    QCOMPARE(byStream.rate, bySynth.rate);
+    const std::size_t pass = bySynth.passEnds[0];
+    QCOMPARE(bySynth.passEnds[1], 2 * pass); // every pass as long as the first
+    // The stream reports its end by the block after the one it falls in.
+    QVERIFY(byStream.passEnds[0] >= pass && byStream.passEnds[0] <= pass + 64);
+    QVERIFY2(pass > std::size_t(60 * bySynth.rate), qPrintable(QString::number(pass)));
+
+    const auto sample = [](const tunestream::Recording& r, std::size_t frame, int channel) {
+        return int(r.pcm[2 * frame + std::size_t(channel)]);
+    };
+    int betweenLivePasses = 0, streamFromLive = 0, largestStep = 0;
+    for (std::size_t f = 0; f < pass; ++f)
+        for (int c = 0; c < 2; ++c) {
+            betweenLivePasses = std::max(betweenLivePasses, std::abs(sample(bySynth, f, c) - sample(bySynth, pass + f, c)));
+            if (f > 0)
+                largestStep = std::max(largestStep, std::abs(sample(byStream, f, c) - sample(byStream, f - 1, c)));
+        }
+    for (std::size_t f = 0; f < 2 * pass; ++f)
+        for (int c = 0; c < 2; ++c)
+            streamFromLive = std::max(streamFromLive, std::abs(sample(byStream, f, c) - sample(bySynth, f, c)));
+    int loopStep = 0;
+    for (int c = 0; c < 2; ++c)
+        loopStep = std::max(loopStep, std::abs(sample(byStream, pass, c) - sample(byStream, pass - 1, c)));
+    qInfo("pass %zu frames; stream from live %d, live pass from pass %d; step at the loop %d, largest %d", pass,
+          streamFromLive, betweenLivePasses, loopStep, largestStep);
+    QVERIFY(betweenLivePasses > 0); // the comparison compares something
+    QVERIFY(streamFromLive <= betweenLivePasses);
+    QVERIFY(loopStep <= largestStep);
 }
 
 QTEST_MAIN(MusicTest)

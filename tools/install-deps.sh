@@ -10,7 +10,7 @@ play_packages=(
     # build
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-    libfluidsynth-dev libpulse-dev libxcb1-dev
+    libfluidsynth-dev libflac-dev libpulse-dev libxcb1-dev
     # music: a small General MIDI SoundFont
     timgm6mb-soundfont
     # fonts: Comic Neue for the labels, a Japanese font for menus and dialogs
