@@ -1,6 +1,7 @@
 // Pelmora: wires the window, the rules, the settings and the music together.
 
 #include "BgmPlayer.h"
+#include "MusicAfterFirstFrame.h"
 #include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "EndWithin.h"
@@ -54,7 +55,8 @@ int main(int argc, char** argv)
 
     pelmora::MusicDevice media;
     pelmora::SubClassModule subClass(media);
-    pelmora::BgmPlayer music(media, &subClass);
+    pelmora::BgmPlayer bgm(media, &subClass);
+    pelmora::MusicAfterFirstFrame music(bgm);
     pelmora::MusicHook hook(subClass);
 
     // The records, the stored values and the clock outlive the window,
@@ -69,7 +71,10 @@ int main(int argc, char** argv)
     QObject::connect(&unixSignals, &pelmora::UnixSignals::received, &window, [&window] { window.RequestClose(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.RequestClose(); });
 
-    pelmora::SetWindowIconAfterFirstPaint(window.centralWidget());
+    pelmora::AfterFirstPaint(window.centralWidget(), [&music] {
+        pelmora::SetWindowIcon();
+        music.Release();
+    });
     window.show();
     window.StartAs(start.deal, start.daily, start.colours);
     const int status = app.exec();

@@ -2,6 +2,8 @@
 // recording music player.
 
 #include "GameTexts.h"
+#include "MusicAfterFirstFrame.h"
+#include "WindowIcon.h"
 #include "SafeFile.h"
 #include "Settings.h"
 #include "WindowFixture.h"
@@ -59,6 +61,9 @@ private slots:
     void firstRunShowsDefaults();
     void storedValuesAreShown();
     void startAndCloseOrder();
+    void musicWaitsForTheFirstFrame_data();
+    void musicWaitsForTheFirstFrame();
+    void aDealtStartPlaysOnlyAfterTheFirstFrame();
     void closingSendsStopOnlyWhilePlayingWithMusic_data();
     void closingSendsStopOnlyWhilePlayingWithMusic();
     void highScoreIsSavedAndShownNextTime();
@@ -127,6 +132,75 @@ void StartupTest::startAndCloseOrder()
     window->close();
     window.reset();
     QCOMPARE(log.calls.size(), size_t(3));
+}
+
+void StartupTest::musicWaitsForTheFirstFrame_data()
+{
+    QTest::addColumn<Calls>("before");
+    QTest::addColumn<Calls>("released");
+    const std::string open = "Open(/opt/pelmora)";
+    QTest::newRow("opened") << Calls{"Open"} << Calls{open};
+    QTest::newRow("opened and played") << Calls{"Open", "Play"} << Calls{open, "Play"};
+    QTest::newRow("played, then stopped and rewound") << Calls{"Open", "Play", "StopAndRewind"} << Calls{open};
+    QTest::newRow("stopped, then played again") << Calls{"Open", "Play", "Stop", "Play"} << Calls{open, "Play"};
+    QTest::newRow("closed before the frame") << Calls{"Open", "Play", "Close"} << Calls{};
+    QTest::newRow("nothing") << Calls{} << Calls{};
+}
+
+// What the window asks of the music before its first frame is carried out
+// after it, as it stands then; afterwards every call goes straight through.
+void StartupTest::musicWaitsForTheFirstFrame()
+{
+    QFETCH(Calls, before);
+    QFETCH(Calls, released);
+    CallLog log;
+    RecordingMusic music(log);
+    MusicAfterFirstFrame held(music);
+    for (const std::string& call : before) {
+        if (call == "Open")
+            held.Open("/opt/pelmora");
+        else if (call == "Play")
+            held.Play();
+        else if (call == "Stop")
+            held.Stop();
+        else if (call == "StopAndRewind")
+            held.StopAndRewind();
+        else if (call == "Close")
+            held.Close();
+    }
+    held.SetVolume(40);
+    QCOMPARE(log.calls, Calls{});
+    QCOMPARE(music.volume, 40); // the device keeps the volume from the start
+    held.Release();
+    QCOMPARE(log.calls, released);
+    log.Clear();
+    held.Play();
+    held.Stop();
+    held.Release(); // once only
+    QCOMPARE(log.calls, (Calls{"Play", "Stop"}));
+}
+
+// A game dealt from the command line starts its music once the window has
+// painted, as the program wires it.
+void StartupTest::aDealtStartPlaysOnlyAfterTheFirstFrame()
+{
+    CallLog log;
+    RecordingMusic music(log);
+    MusicAfterFirstFrame held(music);
+    Keepers keepers;
+    TarvikFrm window(held, keepers, nullptr, std::make_unique<SeededRandom>(1));
+    AfterFirstPaint(window.centralWidget(), [&] {
+        log.Add("after the first frame");
+        held.Release();
+    });
+    window.show();
+    window.StartAs(DealNumber{1234}, false, 6);
+    QCOMPARE(window.core().GetDealNumber(), DealNumber{1234});
+    QCOMPARE(log.calls, Calls{});
+    QTRY_VERIFY(!held.Held());
+    QCOMPARE(log.calls,
+             (Calls{"after the first frame", "Open(" + QCoreApplication::applicationDirPath().toStdString() + ")", "Play"}));
+    window.close();
 }
 
 void StartupTest::closingSendsStopOnlyWhilePlayingWithMusic_data()

@@ -18,11 +18,20 @@ QIcon WindowIcon()
     return icon;
 }
 
+void SetWindowIcon()
+{
+    QApplication::setWindowIcon(WindowIcon());
+    // Handing the icon to the window system put copies of it in Qt's pixmap
+    // cache, which then looks again at them half a minute later, waking the
+    // idle game. They are not needed again.
+    QPixmapCache::clear();
+}
+
 namespace {
 
-class AfterFirstPaint : public QObject {
+class FirstPaintWatch : public QObject {
 public:
-    using QObject::QObject;
+    FirstPaintWatch(QWidget* widget, std::function<void()> then) : QObject(widget), then_(std::move(then)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -34,22 +43,23 @@ protected:
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    QApplication::setWindowIcon(WindowIcon());
-                    // Handing the icon to the window system put copies of
-                    // it in Qt's pixmap cache, which then looks again at
-                    // them half a minute later, waking the idle game. They
-                    // are not needed again.
-                    QPixmapCache::clear();
+                    then_();
                     deleteLater();
                 },
                 Qt::QueuedConnection);
         }
         return false;
     }
+
+private:
+    std::function<void()> then_;
 };
 
 } // namespace
 
-void SetWindowIconAfterFirstPaint(QWidget* widget) { widget->installEventFilter(new AfterFirstPaint(widget)); }
+void AfterFirstPaint(QWidget* widget, std::function<void()> then)
+{
+    widget->installEventFilter(new FirstPaintWatch(widget, std::move(then)));
+}
 
 } // namespace pelmora
