@@ -14,6 +14,10 @@ namespace probe {
 // Copies /proc/PID/smaps to PREFIX.WHEN (nothing when prefix is empty).
 void CopySmaps(pid_t pid, const std::string& prefix, const char* when);
 long ResidentKb(pid_t pid);
+// The most it has held since the last ResetPeakResident (or its start).
+long PeakResidentKb(pid_t pid);
+// Starts the peak over from what it holds now (Linux's clear_refs).
+void ResetPeakResident(pid_t pid);
 // The fields of /proc/PID/stat, numbered as proc(5) numbers them (from 1;
 // the command's name, field 2, may hold spaces, so the fields after it are
 // counted from its closing parenthesis). Empty for a field it lacks.

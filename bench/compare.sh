@@ -6,6 +6,10 @@
 #   idle CPU   over 10 s with no game and no music
 #   music      F2 to the first sound the server plays (beside it, the
 #              server's own delay for a tone from pacat, played afterwards);
+#              the shipped tune as the game plays it (its pre-rendered
+#              stream) beside the same tune through the synth (the game in a
+#              folder of its own with BGM.mid and BGM.sf2 but no stream, as
+#              for a player's own music file);
 #              memory and CPU while it plays, over one whole pass of the
 #              tune (its sections differ: the strings double the synth's
 #              work), the sound server's CPU too, each run's beside the
@@ -93,6 +97,10 @@ probe() { # name, probe options..., -- program
         | sed "s/^/$name /" >> "$work/results"
 }
 
+# The game with the tune but not its stream: the synth plays it.
+mkdir -p "$work/synth"
+cp "$build/pelmora" "$build/BGM.mid" "$build/BGM.sf2" "$work/synth/"
+
 # One pass of the tune, whole seconds, rounded up.
 tune_seconds=$("$build/tools/compose_bgm" --length tools/bgm.score | awk '{ s = int($1); print (s < $1) ? s + 1 : s }')
 tone="pacat --raw --format=s16le --channels=1 --rate=44100 --latency-msec=20"
@@ -100,6 +108,9 @@ monitor="parec --device=null.monitor --raw --format=s16le --channels=1 --rate=44
 for r in $(seq 1 "$runs"); do
     probe bare --idle 10 -- "$build/bench/bare_window"
     probe pelmora --idle 10 --music "$tune_seconds" --monitor "$monitor" --tone "$tone" --server-pid "$pa" -- "$build/pelmora"
+    probe synth --idle 10 --music "$tune_seconds" --monitor "$monitor" --server-pid "$pa" -- "$work/synth/pelmora"
+    # A game dealt from the command line: its music waits for the first frame.
+    probe dealt --idle 10 -- "$build/pelmora" --deal 1234567
     if [ -x /usr/games/sgt-samegame ]; then
         probe samegame --idle 10 -- /usr/games/sgt-samegame
     fi
@@ -130,6 +141,7 @@ instructions() { # name, field, settings file's text, program and arguments...
 }
 instructions bare instructions_to_frame "" "$build/bench/bare_window"
 instructions pelmora instructions_to_frame "" "$build/pelmora"
+instructions dealt instructions_to_frame "" "$build/pelmora" --deal 1234567
 
 # The large screen, with a window manager to make windows full screen and
 # to resize them as a player's drag does.
@@ -195,18 +207,38 @@ target() { # what, figure, limit, unit
     verdict=$(awk -v f="$2" -v l="$3" 'BEGIN { print (f != "-" && f >= 0 && f <= l) ? "met" : "NOT MET" }')
     printf '%-44s %10s %-6s (target: at most %s %s) %s\n' "$1" "$2" "$4" "$3" "$4" "$verdict"
 }
-printf '\ntargets\n'
-target "music playing, over the idle game" "$(over "$(median pelmora music_rss_kb)" "$idle")" 10 MiB
-printf '%-44s %10s %-6s\n' "music switched off 1 s before, over idle" "$(over "$(median pelmora off_rss_kb)" "$idle")" MiB
-printf '%-44s %10s %-6s (the same, over the game after it opened its menus)\n' "" \
-    "$(over "$(median pelmora off_rss_kb)" "$(median pelmora menu_rss_kb)")" MiB
-printf '%-44s %10s %-6s (the game alone; the sound server meanwhile: %s %%, idle: %s %%)\n' "music CPU, live" \
-    "$(median pelmora music_cpu_pct)" % "$(median pelmora server_music_cpu_pct)" "$(median pelmora server_idle_cpu_pct)"
+printf '\nmusic over one whole pass (%s s): the shipped tune from its stream, and through the synth\n' "$tune_seconds"
+printf '%-44s %12s %12s\n' metric stream synth
+for f in music_cpu_pct server_music_cpu_pct music_and_server_cpu_pct f2_to_sound_ms; do
+    printf '%-44s %12s %12s\n' "$f" "$(median pelmora $f)" "$(median synth $f)"
+done
+for f in music_rss_kb music_peak_rss_kb off_rss_kb; do
+    printf '%-44s %12s %12s\n' "${f%_kb}, MiB over the idle game" "$(over "$(median pelmora $f)" "$idle")" \
+        "$(over "$(median synth $f)" "$(median synth rss_kb)")"
+done
 printf '%-44s %s\n' "  each run, game + server = both (%)" "$(grep '^pelmora ' "$work/results" | awk '{
     for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
     if ("music_cpu_pct" in v) printf "%s%s + %s = %s", sep, v["music_cpu_pct"], v["server_music_cpu_pct"], v["music_and_server_cpu_pct"]
     sep = "; "; delete v }')"
-target "music CPU, live, the game and the server" "$(median pelmora music_and_server_cpu_pct)" 1.5 %
+printf '%-44s %s\n' "  the same through the synth" "$(grep '^synth ' "$work/results" | awk '{
+    for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+    if ("music_cpu_pct" in v) printf "%s%s + %s = %s", sep, v["music_cpu_pct"], v["server_music_cpu_pct"], v["music_and_server_cpu_pct"]
+    sep = "; "; delete v }')"
+
+printf '\ntargets\n'
+target "music CPU, the game and the server" "$(median pelmora music_and_server_cpu_pct)" 0.4 %
+target "music playing, over the idle game" "$(over "$(median pelmora music_rss_kb)" "$idle")" 3 MiB
+target "music's peak, over the idle game" "$(over "$(median pelmora music_peak_rss_kb)" "$idle")" 3 MiB
+target "music switched off 1 s before, over idle" "$(over "$(median pelmora off_rss_kb)" "$idle")" 1 MiB
+printf '%-44s %10s %-6s (the same, over the game after it opened its menus)\n' "" \
+    "$(over "$(median pelmora off_rss_kb)" "$(median pelmora menu_rss_kb)")" MiB
+target "music CPU through the synth, game and server" "$(median synth music_and_server_cpu_pct)" 1.8 %
+target "dealt start: CPU to the first frame / plain" \
+    "$(awk -v d="$(median dealt cpu_to_frame_ms)" -v p="$(median pelmora cpu_to_frame_ms)" 'BEGIN { if (p > 0) printf "%.3f", d / p; else print "-" }')" 1.1 x
+printf '%-44s %10s %-6s (instructions to it: %s against %s)\n' "" \
+    "$(awk -v d="$(median dealt instructions_to_frame)" -v p="$(median pelmora instructions_to_frame)" \
+        'BEGIN { if (p > 0) printf "%.3f", d / p; else print "-" }')" x \
+    "$(median dealt instructions_to_frame)" "$(median pelmora instructions_to_frame)"
 target "first painted frame, pelmora / bare" \
     "$(awk -v p="$(median pelmora first_frame_ms)" -v b="$(median bare first_frame_ms)" 'BEGIN { printf "%.3f", p / b }')" 1.05 x
 printf '%-44s %10s %-6s (instructions to it: %s against %s)\n' "" \

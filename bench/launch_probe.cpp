@@ -406,6 +406,7 @@ int main(int argc, char** argv)
 
         std::this_thread::sleep_until(listening + std::chrono::milliseconds(2500));
         XSetInputFocus(d, w, RevertToParent, CurrentTime);
+        ResetPeakResident(child); // the peak while the music starts and plays
         const auto pressed = Clock::now();
         PressKeys(d, {}, "F2");
         const double firstSound = monitor->FirstSoundAfter(pressed, std::chrono::seconds(2));
@@ -414,8 +415,8 @@ int main(int argc, char** argv)
         const double c0 = CpuMs(child), s0 = server ? CpuMs(server) : 0;
         std::this_thread::sleep_for(std::chrono::duration<double>(musicSeconds));
         const double c1 = CpuMs(child), s1 = server ? CpuMs(server) : 0;
-        std::printf(" f2_to_sound_ms=%.1f music_rss_kb=%ld music_cpu_pct=%.2f", firstSound, ResidentKb(child),
-                    (c1 - c0) / (musicSeconds * 10.0));
+        std::printf(" f2_to_sound_ms=%.1f music_rss_kb=%ld music_peak_rss_kb=%ld music_cpu_pct=%.2f", firstSound,
+                    ResidentKb(child), PeakResidentKb(child), (c1 - c0) / (musicSeconds * 10.0));
         if (server)
             std::printf(" server_music_cpu_pct=%.2f music_and_server_cpu_pct=%.2f", (s1 - s0) / (musicSeconds * 10.0),
                         (c1 - c0 + s1 - s0) / (musicSeconds * 10.0));
