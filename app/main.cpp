@@ -71,9 +71,14 @@ int main(int argc, char** argv)
     QObject::connect(&unixSignals, &pelmora::UnixSignals::received, &window, [&window] { window.RequestClose(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.RequestClose(); });
 
-    pelmora::AfterFirstPaint(window.centralWidget(), [&music] {
+    // What the first frame does not need waits for it: the icon, the music,
+    // and the par's search of a deal the command line asked for, which
+    // would take the other core meanwhile.
+    window.HoldParSearch();
+    pelmora::AfterFirstPaint(window.centralWidget(), [&music, &window] {
         pelmora::SetWindowIcon();
         music.Release();
+        window.ReleaseParSearch();
     });
     window.show();
     window.StartAs(start.deal, start.daily, start.colours);

@@ -54,6 +54,7 @@ void DealSession::StopSearch()
 {
     // The search looks at its stop between two presses' worth of work:
     // well under a millisecond, so the wait is short.
+    heldStart_.reset();
     if (stop_)
         *stop_ = true;
     if (search_.joinable())
@@ -83,10 +84,28 @@ void DealSession::Dealt(const Position& start, DealNumber number)
     finished_.reset();
     hints_ = 0;
     stop_ = std::make_shared<std::atomic<bool>>(false);
+    if (searchHeld_) {
+        heldStart_ = Position{start.board, start.colours, {}};
+        return;
+    }
+    StartSearch(Position{start.board, start.colours, {}});
+}
+
+void DealSession::HoldSearch() { searchHeld_ = true; }
+
+void DealSession::ReleaseSearch()
+{
+    searchHeld_ = false;
+    if (heldStart_)
+        StartSearch(*std::exchange(heldStart_, std::nullopt));
+}
+
+void DealSession::StartSearch(Position start)
+{
     // The thread owns what it reads; its result goes to the owner's thread
     // by value, where the session takes it if it is still there and still
     // on that game.
-    search_ = std::thread([start = Position{start.board, start.colours, {}}, stop = stop_, game = game_,
+    search_ = std::thread([start = std::move(start), stop = stop_, game = game_,
                            alive = std::weak_ptr<char>(alive_), post = post_, this] {
         SearchResult found = SearchBest(start, ParEffort, stop.get());
         if (found.stopped)

@@ -42,6 +42,12 @@ public:
     void Finished(const GameSummary& game);
     void Abandoned() { StopSearch(); }
 
+    // While held, a deal's par search waits to be released: the search
+    // takes a whole core, which a window that is about to show its first
+    // frame should have. Only the deal last made waits.
+    void HoldSearch();
+    void ReleaseSearch();
+
     DealNumber Number() const { return number_; }
     int Colours() const { return colours_; }
     // The day whose deal is in play, when it is the day's deal: the day it
@@ -70,6 +76,7 @@ public:
 
 private:
     void StopSearch();
+    void StartSearch(Position start);
     void StopHintSearch();
     void SeekHint(const Position& now);
     void ParArrived(unsigned long long game, SearchResult found);
@@ -93,6 +100,8 @@ private:
     int hints_ = 0;
     std::shared_ptr<std::atomic<bool>> stop_;
     std::thread search_;
+    bool searchHeld_ = false;
+    std::optional<Position> heldStart_;
     // Hints found this game, by the presses of their position (nothing: no
     // block left), and the position a search runs for.
     std::vector<std::pair<std::vector<Cell>, std::optional<Cell>>> hintsFound_;

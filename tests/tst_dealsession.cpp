@@ -67,6 +67,7 @@ private slots:
     void theDaysDealCountsForTheDayItWasDealt();
     void theParFoundIsHandedOverOnce();
     void aParAfterTheEndIsThatGamesPar();
+    void aHeldSearchStartsWhenReleasedForTheLastDeal();
     void aParOfAnEarlierDealOrAGoneSessionIsDropped();
     void theHintFollowsTheParThenSearchesFromWhereTheGameIs();
 };
@@ -128,6 +129,30 @@ void DealSessionTest::theParFoundIsHandedOverOnce()
     QCOMPARE(told, 0);
     QCOMPARE(session.PercentOfPar(), std::optional(PercentOf(*session.Par() + 10, *session.Par())));
     QVERIFY(session.ParBeaten());
+}
+
+// The window holds the search while it shows its first frame: deals made
+// meanwhile search nothing; released, the deal in play is searched.
+void DealSessionTest::aHeldSearchStartsWhenReleasedForTheLastDeal()
+{
+    FixedClock clock;
+    Inbox inbox;
+    DealSession session(clock, inbox.Poster());
+    session.HoldSearch();
+    session.Dealt(StartOf(1234567890, 6), 1234567890);
+    session.Dealt(StartOf(42, 7), 42);
+    QVERIFY(!inbox.WaitFor(1, std::chrono::milliseconds(1500)));
+    session.ReleaseSearch();
+    QVERIFY(inbox.WaitFor(1));
+    inbox.RunAll();
+    QCOMPARE(session.Par(), std::optional(FindPar(42, 7).score));
+    // Held again and abandoned before the release: nothing to search.
+    session.HoldSearch();
+    session.Dealt(StartOf(7, 6), 7);
+    session.Abandoned();
+    session.ReleaseSearch();
+    QVERIFY(!inbox.WaitFor(1, std::chrono::milliseconds(1500)));
+    QVERIFY(!session.Par());
 }
 
 void DealSessionTest::aParAfterTheEndIsThatGamesPar()

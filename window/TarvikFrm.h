@@ -122,6 +122,10 @@ public:
     const QString& Spoken() const { return spoken_->Spoken(); }
     QString StatusText() const { return spoken_->StatusText(); }
     const DealSession& Deals() const { return deals_; }
+    // A deal's par search waits from HoldParSearch to ReleaseParSearch
+    // (start-up: the first frame comes first).
+    void HoldParSearch() { deals_.HoldSearch(); }
+    void ReleaseParSearch() { deals_.ReleaseSearch(); }
     std::optional<int> Par() const { return deals_.Par(); }
     QString DealText() const;
     QString ShareLine() const;
