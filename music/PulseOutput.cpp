@@ -5,6 +5,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <tuple>
@@ -61,10 +64,10 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(double sampleRate, Render render,
     if (!api)
         return nullptr;
     StreamFormat format{};
-    format.format = PA_SAMPLE_FLOAT32NE;
+    format.format = PA_SAMPLE_S16NE;
     format.channels = 2;
     format.rate = static_cast<uint32_t>(sampleRate);
-    const auto blockBytes = static_cast<uint32_t>(BlockFrames * 2 * sizeof(float));
+    const auto blockBytes = static_cast<uint32_t>(BlockFrames * 2 * sizeof(std::int16_t));
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<uint32_t>(-1);
     buffer.tlength = BufferBlocks * blockBytes;
@@ -87,7 +90,8 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(double sampleRate, Render render,
 }
 
 PulseOutput::PulseOutput(const Api& api, pa_simple* stream, Render render, Lost lost)
-    : api_(api), stream_(stream), render_(std::move(render)), lost_(std::move(lost)), block_(2 * BlockFrames)
+    : api_(api), stream_(stream), render_(std::move(render)), lost_(std::move(lost)), rendered_(2 * BlockFrames),
+      block_(2 * BlockFrames)
 {
     thread_ = std::thread([this] { Run(); });
 }
@@ -103,9 +107,11 @@ PulseOutput::~PulseOutput()
 void PulseOutput::Run()
 {
     while (!stop_) {
-        render_(block_.data(), BlockFrames);
+        render_(rendered_.data(), BlockFrames);
+        for (std::size_t i = 0; i < block_.size(); ++i)
+            block_[i] = static_cast<std::int16_t>(std::lrint(std::clamp(rendered_[i], -1.0f, 32767.0f / 32768.0f) * 32768.0f));
         int error = 0;
-        if (api_.write(stream_, block_.data(), block_.size() * sizeof(float), &error) < 0) {
+        if (api_.write(stream_, block_.data(), block_.size() * sizeof(std::int16_t), &error) < 0) {
             std::fprintf(stderr, "pelmora: music: the sound server went away: %s\n", api_.error(error));
             if (lost_)
                 lost_();

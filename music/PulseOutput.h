@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -56,7 +57,10 @@ private:
     pa_simple* stream_;
     Render render_;
     Lost lost_;
-    std::vector<float> block_;
+    std::vector<float> rendered_;
+    // What the server is sent: 16-bit, the stream's own depth and half
+    // the bytes of floats for the server to take and to convert.
+    std::vector<std::int16_t> block_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
