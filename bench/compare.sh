@@ -93,6 +93,7 @@ probe() { # name, probe options..., -- program
     local name=$1
     shift
     rm -rf "$work/config" && mkdir -p "$work/config"
+    [ -n "${PROBE_INI:-}" ] && printf "%b\n" "$PROBE_INI" > "$work/config/Orvane.ini"
     XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/config/data QT_QPA_PLATFORM=xcb "$build/bench/launch_probe" "$@" 2>/dev/null \
         | sed "s/^/$name /" >> "$work/results"
 }
@@ -109,6 +110,10 @@ for r in $(seq 1 "$runs"); do
     probe bare --idle 10 -- "$build/bench/bare_window"
     probe pelmora --idle 10 --music "$tune_seconds" --monitor "$monitor" --tone "$tone" --server-pid "$pa" -- "$build/pelmora"
     probe synth --idle 10 --music "$tune_seconds" --monitor "$monitor" --server-pid "$pa" -- "$work/synth/pelmora"
+    # The same steps with the music switched off: what the game itself
+    # holds after F2 (its deal, the par's search), which the music's own
+    # figures are taken over.
+    PROBE_INI='[Pelmora]\nBGM=False' probe silent --idle 10 --music 10 -- "$build/pelmora"
     # A game dealt from the command line: its music waits for the first frame.
     probe dealt --idle 10 -- "$build/pelmora" --deal 1234567
     if [ -x /usr/games/sgt-samegame ]; then
@@ -212,10 +217,16 @@ printf '%-44s %12s %12s\n' metric stream synth
 for f in music_cpu_pct server_music_cpu_pct music_and_server_cpu_pct f2_to_sound_ms; do
     printf '%-44s %12s %12s\n' "$f" "$(median pelmora $f)" "$(median synth $f)"
 done
-for f in music_rss_kb music_peak_rss_kb off_rss_kb; do
-    printf '%-44s %12s %12s\n' "${f%_kb}, MiB over the idle game" "$(over "$(median pelmora $f)" "$idle")" \
-        "$(over "$(median synth $f)" "$(median synth rss_kb)")"
-done
+# The music's memory: over the same game without music (music_rss and its
+# peak of the silent runs), and once switched off over that game too.
+silent=$(median silent music_rss_kb) silent_peak=$(median silent music_peak_rss_kb)
+printf '%-44s %12s %12s\n' "music playing, MiB over the silent game" "$(over "$(median pelmora music_rss_kb)" "$silent")" \
+    "$(over "$(median synth music_rss_kb)" "$silent")"
+printf '%-44s %12s %12s\n' "music's peak, MiB over the silent game's" "$(over "$(median pelmora music_peak_rss_kb)" "$silent_peak")" \
+    "$(over "$(median synth music_peak_rss_kb)" "$silent_peak")"
+printf '%-44s %12s %12s\n' "switched off 1 s before, over the silent game" "$(over "$(median pelmora off_rss_kb)" "$silent")" \
+    "$(over "$(median synth off_rss_kb)" "$silent")"
+printf '%-44s %12s %12s\n' "(the silent game over the idle one, and peak)" "$(over "$silent" "$idle")" "$(over "$silent_peak" "$idle")"
 printf '%-44s %s\n' "  each run, game + server = both (%)" "$(grep '^pelmora ' "$work/results" | awk '{
     for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
     if ("music_cpu_pct" in v) printf "%s%s + %s = %s", sep, v["music_cpu_pct"], v["server_music_cpu_pct"], v["music_and_server_cpu_pct"]
@@ -227,11 +238,9 @@ printf '%-44s %s\n' "  the same through the synth" "$(grep '^synth ' "$work/resu
 
 printf '\ntargets\n'
 target "music CPU, the game and the server" "$(median pelmora music_and_server_cpu_pct)" 0.4 %
-target "music playing, over the idle game" "$(over "$(median pelmora music_rss_kb)" "$idle")" 3 MiB
-target "music's peak, over the idle game" "$(over "$(median pelmora music_peak_rss_kb)" "$idle")" 3 MiB
-target "music switched off 1 s before, over idle" "$(over "$(median pelmora off_rss_kb)" "$idle")" 1 MiB
-printf '%-44s %10s %-6s (the same, over the game after it opened its menus)\n' "" \
-    "$(over "$(median pelmora off_rss_kb)" "$(median pelmora menu_rss_kb)")" MiB
+target "music playing, over the silent game" "$(over "$(median pelmora music_rss_kb)" "$silent")" 3 MiB
+target "music's peak, over the silent game's" "$(over "$(median pelmora music_peak_rss_kb)" "$silent_peak")" 3 MiB
+target "music switched off 1 s before, over silent" "$(over "$(median pelmora off_rss_kb)" "$silent")" 1 MiB
 target "music CPU through the synth, game and server" "$(median synth music_and_server_cpu_pct)" 1.8 %
 target "dealt start: CPU to the first frame / plain" \
     "$(awk -v d="$(median dealt cpu_to_frame_ms)" -v p="$(median pelmora cpu_to_frame_ms)" 'BEGIN { if (p > 0) printf "%.3f", d / p; else print "-" }')" 1.1 x

@@ -24,8 +24,8 @@
 // frame is written to FILE (PPM), to compare start-ups picture for picture.
 //
 // With --smaps PREFIX, the program's /proc smaps are copied to PREFIX.idle,
-// PREFIX.menu and PREFIX.off where those memory figures are taken, to see
-// what makes them.
+// PREFIX.menu, PREFIX.music and PREFIX.off where those memory figures are
+// taken, to see what makes them.
 //
 // With --server-pid PID (the sound server's), the server's CPU is measured
 // over the same idle and music windows as the program's, since a stream's
@@ -417,6 +417,7 @@ int main(int argc, char** argv)
         const double c1 = CpuMs(child), s1 = server ? CpuMs(server) : 0;
         std::printf(" f2_to_sound_ms=%.1f music_rss_kb=%ld music_peak_rss_kb=%ld music_cpu_pct=%.2f", firstSound,
                     ResidentKb(child), PeakResidentKb(child), (c1 - c0) / (musicSeconds * 10.0));
+        CopySmaps(child, smapsPrefix, "music");
         if (server)
             std::printf(" server_music_cpu_pct=%.2f music_and_server_cpu_pct=%.2f", (s1 - s0) / (musicSeconds * 10.0),
                         (c1 - c0 + s1 - s0) / (musicSeconds * 10.0));

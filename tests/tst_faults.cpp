@@ -133,7 +133,9 @@ private slots:
     void frozenSoundServerHoldsUpNothing();
     void theMusicSwitchTriesAServerThatCameBackAtOnce();
     void musicComesBackAfterTheSoundServerRestarts();
+    void musicSwitchedOffAndOnPlaysAgain_data();
     void musicSwitchedOffAndOnPlaysAgain();
+    void theVolumeIsHeardAtTheSinkAndKept_data();
     void theVolumeIsHeardAtTheSinkAndKept();
 
 private:
@@ -147,7 +149,12 @@ private:
     bool FocusWindow();
     // Starts the game with its sound going to pulse, deals with F2 and
     // waits (up to 5 s) until its music plays there.
-    bool DealWithMusic(PrivatePulseAudio& pulse, QProcess& game, const QString& config);
+    bool DealWithMusic(PrivatePulseAudio& pulse, QProcess& game, const QString& config, const QString& program = {});
+    // Both ways the game plays its tune: from the built program's folder
+    // (its stream), and from a copy of the program with the tune and its
+    // SoundFont but no stream (through the synth, as a player's own file).
+    static void TuneWays();
+    static QString ProgramFor(const QString& way, const QTemporaryDir& folder);
 
     PrivateXServer x11_;
     XDriver x_;
@@ -210,6 +217,7 @@ void FaultsTest::startsAndClosesWhateverSitsInAFilesPlace_data()
     QTest::newRow("the settings file links to a FIFO") << "ini link";
     QTest::newRow("the settings lock is a directory") << "lock dir";
     QTest::newRow("BGM.mid is a FIFO") << "bgm fifo";
+    QTest::newRow("BGM.flac is a FIFO") << "stream fifo";
 }
 
 void FaultsTest::startsAndClosesWhateverSitsInAFilesPlace()
@@ -229,7 +237,9 @@ void FaultsTest::startsAndClosesWhateverSitsInAFilesPlace()
         // A copy of the program in a folder of its own, a FIFO beside it.
         executable = program.path() + "/pelmora";
         QVERIFY(QFile::copy(PELMORA_EXECUTABLE, executable));
-        MakeFifo(program.path() + "/BGM.mid");
+        if (fault == "stream fifo")
+            QVERIFY(QFile::copy(QFileInfo(PELMORA_EXECUTABLE).absolutePath() + "/BGM.mid", program.path() + "/BGM.mid"));
+        MakeFifo(program.path() + (fault == "stream fifo" ? "/BGM.flac" : "/BGM.mid"));
     }
 
     QElapsedTimer clock;
@@ -398,9 +408,27 @@ void FaultsTest::theMusicSwitchTriesAServerThatCameBackAtOnce()
     QVERIFY(game.waitForFinished(5000));
 }
 
-bool FaultsTest::DealWithMusic(PrivatePulseAudio& pulse, QProcess& game, const QString& config)
+void FaultsTest::TuneWays()
 {
-    Start(game, x11_.display(), config, {}, pulse.Address());
+    QTest::addColumn<QString>("way");
+    QTest::newRow("the shipped tune's stream") << "stream";
+    QTest::newRow("the synth") << "synth";
+}
+
+QString FaultsTest::ProgramFor(const QString& way, const QTemporaryDir& folder)
+{
+    if (way == "stream")
+        return {};
+    const QString built = QFileInfo(PELMORA_EXECUTABLE).absolutePath();
+    for (const char* name : {"pelmora", "BGM.mid", "BGM.sf2"})
+        if (!QFile::copy(built + "/" + name, folder.path() + "/" + name))
+            return {};
+    return folder.path() + "/pelmora";
+}
+
+bool FaultsTest::DealWithMusic(PrivatePulseAudio& pulse, QProcess& game, const QString& config, const QString& program)
+{
+    Start(game, x11_.display(), config, program, pulse.Address());
     if (!FocusWindow())
         return false;
     x_.Key("F2");
@@ -450,16 +478,22 @@ void FaultsTest::musicComesBackAfterTheSoundServerRestarts()
     QVERIFY(game.waitForFinished(5000));
 }
 
+void FaultsTest::musicSwitchedOffAndOnPlaysAgain_data() { TuneWays(); }
+
 void FaultsTest::musicSwitchedOffAndOnPlaysAgain()
 {
     // Switched off, the music hands back what it loaded, down to the code
     // pages of the sound server's libraries that stay loaded; switched on
     // again, it plays through those same libraries, again and again.
+    QFETCH(QString, way);
+    QTemporaryDir folder;
+    const QString program = ProgramFor(way, folder);
+    QVERIFY(way == "stream" || !program.isEmpty());
     PrivatePulseAudio pulse;
     QVERIFY(pulse.Start());
     QTemporaryDir config;
     QProcess game;
-    QVERIFY(DealWithMusic(pulse, game, config.path()));
+    QVERIFY(DealWithMusic(pulse, game, config.path(), program));
     for (int round = 0; round < 2; ++round) {
         FlipMusicSwitch(); // off
         QTRY_COMPARE_WITH_TIMEOUT(pulse.Streams(), 0, 3000);
@@ -474,15 +508,25 @@ void FaultsTest::musicSwitchedOffAndOnPlaysAgain()
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
 }
 
+void FaultsTest::theVolumeIsHeardAtTheSinkAndKept_data() { TuneWays(); }
+
 void FaultsTest::theVolumeIsHeardAtTheSinkAndKept()
 {
     // The volume keys change what the sink hears at once, on the same
     // stream (the music is not restarted), and the level is stored.
+    QFETCH(QString, way);
+    QTemporaryDir folder;
+    const QString program = ProgramFor(way, folder);
+    QVERIFY(way == "stream" || !program.isEmpty());
     PrivatePulseAudio pulse;
     QVERIFY(pulse.Start());
     QTemporaryDir config;
     QProcess game;
-    QVERIFY(DealWithMusic(pulse, game, config.path()));
+    QVERIFY(DealWithMusic(pulse, game, config.path(), program));
+    // The synth is loaded only when it plays.
+    QFile maps(QString("/proc/%1/maps").arg(game.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QCOMPARE(maps.readAll().contains("libfluidsynth"), way == "synth");
     const int full = pulse.Loudest();
     QVERIFY2(full > 300, qPrintable(QString("full: loudest sample %1").arg(full)));
     for (int step = 0; step < 4; ++step)
