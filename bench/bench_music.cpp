@@ -1,9 +1,11 @@
 // The music layer: how long the first Play takes (the synth and SoundFont
-// come up then), and rendering one second of the game's own tune.
+// come up then), and one second of the game's own tune, synthesised and
+// decoded from its stream.
 
 #include "BgmPlayer.h"
 #include "DenseMidi.h"
 #include "FluidMediaInterface.h"
+#include "StreamMediaInterface.h"
 #include "SubClassModule.h"
 
 #include <QTemporaryDir>
@@ -72,9 +74,34 @@ static void RenderOneSecond(benchmark::State& state, const std::string& folder)
             QCoreApplication::sendPostedEvents();
         }
 }
-// The game's own tune.
+// The game's own tune, through the synth (as a player's own file plays).
 static void BM_RenderOneSecond(benchmark::State& state) { RenderOneSecond(state, PELMORA_BUILD_DIR); }
 BENCHMARK(BM_RenderOneSecond)->Unit(benchmark::kMillisecond);
+
+// One second of the game's own tune as the game plays it, from its stream:
+// decoding, the volume and the loop, in the output's blocks.
+static void BM_DecodeOneSecondOfTheStream(benchmark::State& state)
+{
+    StreamMediaInterface media(StreamMediaInterface::Options{false});
+    SubClassModule hook(media);
+    QObject window;
+    hook.HookWindow(&window);
+    BgmPlayer player(media, &hook);
+    player.Open(PELMORA_BUILD_DIR);
+    if (!media.IsOpen()) {
+        state.SkipWithError("no stream beside the tune");
+        return;
+    }
+    player.Play();
+    std::vector<float> left(8192), right(8192);
+    const int blocks = static_cast<int>(media.SampleRate()) / 8192;
+    for (auto _ : state)
+        for (int i = 0; i < blocks; ++i) {
+            media.Render(left.data(), right.data(), 8192);
+            QCoreApplication::sendPostedEvents();
+        }
+}
+BENCHMARK(BM_DecodeOneSecondOfTheStream)->Unit(benchmark::kMillisecond);
 
 // The heaviest BGM.mid a player may put beside the game: 4 MiB of notes,
 // 3072 started a second. Ten seconds, as the audio thread would play them:

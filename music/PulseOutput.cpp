@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -108,8 +107,11 @@ void PulseOutput::Run()
 {
     while (!stop_) {
         render_(rendered_.data(), BlockFrames);
+        // Plain arithmetic, which the compiler turns into a few vector
+        // instructions per eight samples. A sample decoded from 16 bits
+        // comes out as it went in.
         for (std::size_t i = 0; i < block_.size(); ++i)
-            block_[i] = static_cast<std::int16_t>(std::lrint(std::clamp(rendered_[i], -1.0f, 32767.0f / 32768.0f) * 32768.0f));
+            block_[i] = static_cast<std::int16_t>(std::min(std::max(rendered_[i] * 32768.0f, -32768.0f), 32767.0f));
         int error = 0;
         if (api_.write(stream_, block_.data(), block_.size() * sizeof(std::int16_t), &error) < 0) {
             std::fprintf(stderr, "pelmora: music: the sound server went away: %s\n", api_.error(error));

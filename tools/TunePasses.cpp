@@ -89,7 +89,11 @@ bool WriteStream(const std::string& path, int rate, const std::int16_t* pcm, std
     ok = ok && FLAC__stream_encoder_set_channels(encoder, Channels)
          && FLAC__stream_encoder_set_bits_per_sample(encoder, BitsPerSample)
          && FLAC__stream_encoder_set_sample_rate(encoder, unsigned(rate))
-         && FLAC__stream_encoder_set_compression_level(encoder, 8)
+         // Fixed predictors: every machine decodes the tune for as long as
+         // it plays, and these decode a fifth faster than the highest
+         // level's (bench_music: 0.79 ms a second of music against 1.00),
+         // for a file a tenth larger (5.5 MB).
+         && FLAC__stream_encoder_set_compression_level(encoder, 2)
          && FLAC__stream_encoder_set_total_samples_estimate(encoder, frames)
          && FLAC__stream_encoder_set_metadata(encoder, blocks, 1);
     if (ok && FLAC__stream_encoder_init_file(encoder, path.c_str(), nullptr, nullptr)
