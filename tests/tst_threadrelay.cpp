@@ -12,15 +12,12 @@
 
 using namespace pelmora;
 
-namespace {
-
-// Notes the thread it is let go on.
+// Notes the thread it is let go on. (Not in an anonymous namespace: the
+// test class, which has linkage, captures it.)
 struct Witness {
     std::atomic<std::thread::id>* freedOn;
     ~Witness() { freedOn->store(std::this_thread::get_id()); }
 };
-
-} // namespace
 
 class ThreadRelayTest : public QObject {
     Q_OBJECT

@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first in the normal
 # build, then again with AddressSanitizer and UndefinedBehaviorSanitizer.
-# The normal build's tests also build the Debian package and check it. The
+# The normal build's tests also build the Debian package and check it.
+# Every build here treats a compiler warning as an error. The
 # game and the tests whose work runs on threads (deals and their searches,
 # the records and settings writers, the relay to the window, the music) are
 # built and run once more with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh test
-tools/build.sh build -DPELMORA_DESKTOP_TESTS=ON -DPELMORA_PACKAGE_TEST=ON
+tools/build.sh build -DPELMORA_WERROR=ON -DPELMORA_DESKTOP_TESTS=ON -DPELMORA_PACKAGE_TEST=ON
 # A unity build, as tools/play.sh builds the game (see tools/build.sh).
-tools/build.sh build-asan -DPELMORA_SANITIZE=ON -DPELMORA_BENCH=OFF -DPELMORA_FUZZ=OFF -DPELMORA_DESKTOP_TESTS=ON \
+tools/build.sh build-asan -DPELMORA_WERROR=ON -DPELMORA_SANITIZE=ON -DPELMORA_BENCH=OFF -DPELMORA_FUZZ=OFF -DPELMORA_DESKTOP_TESTS=ON \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=ON
 
 # Only what runs on threads, as one unit a folder like the sanitizer build.
 tsan_tests="tst_threadrelay tst_dealsession tst_deals tst_records tst_settings tst_music tst_deals_window tst_recordsbox"
-cmake -S . -B build-tsan -G Ninja -DPELMORA_TSAN=ON -DPELMORA_TESTS=ON -DPELMORA_BENCH=OFF -DPELMORA_FUZZ=OFF \
+cmake -S . -B build-tsan -G Ninja -DPELMORA_WERROR=ON -DPELMORA_TSAN=ON -DPELMORA_TESTS=ON -DPELMORA_BENCH=OFF -DPELMORA_FUZZ=OFF \
     -DPELMORA_DESKTOP_TESTS=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
 # shellcheck disable=SC2086
 cmake --build build-tsan --parallel "$(nproc)" --target pelmora $tsan_tests
