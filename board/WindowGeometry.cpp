@@ -31,6 +31,8 @@ constexpr PartLayout Layouts[] = {
     {Part::Label3, "Label3", Part::Area, 6825, 1200, 375, 375, layout::LabelPointSize},
     {Part::Picture2, "Picture2", Part::Area, 7080, 1200, 495, 375, 0},
     {Part::ChainLbl, "ChainLbl", Part::Picture2, -30, -30, 495, 495, layout::BoxPointSize},
+    // Below the chain row, where the wall is bare: room for five lines.
+    {Part::DealInfo, "DealInfo", Part::Area, 4800, 1800, 2775, 1725, layout::DealPointSize},
     {Part::PicSur, "PicSur", Part::Area, 4920, 4200, 0, 0, 0},
 };
 

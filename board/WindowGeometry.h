@@ -16,6 +16,7 @@ enum class Part {
     Label2, Picture1, ScoreLbl,
     Label4, Picture3, HiScoreLbl,
     ChainPic, Label1, Label3, Picture2, ChainLbl,
+    DealInfo, // the deal in play and, after the end, the score against the par
     PicSur,
 };
 inline constexpr std::size_t PartCount = static_cast<std::size_t>(Part::PicSur) + 1;

@@ -9,6 +9,6 @@ constexpr double AreaWidth = 7680, AreaHeight = 4785;
 // more FallIncrement each tick, until it passes MessageBottom.
 constexpr double MessageLeft = 3240, MessageTop = 3000, MessageBottom = 4500, FallIncrement = 15;
 constexpr int MessageTimerMs = 50;
-constexpr double LabelPointSize = 14.25, BoxPointSize = 12;
+constexpr double LabelPointSize = 14.25, BoxPointSize = 12, DealPointSize = 10.5;
 
 } // namespace pelmora::layout

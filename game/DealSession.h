@@ -48,6 +48,8 @@ public:
     void HoldSearch();
     void ReleaseSearch();
 
+    // A deal has been made (the number, colours and day below are its).
+    bool HasDeal() const { return game_ > 0; }
     DealNumber Number() const { return number_; }
     int Colours() const { return colours_; }
     // The day whose deal is in play, when it is the day's deal: the day it

@@ -336,7 +336,7 @@ void AccessTest::eachActionIsSaidByTheNotification()
         QString("%1を消去、1列2行。2連鎖、30").arg(c[0]),
         "5列5行は消せません。消したブロックの隣だけです",
         QString("2Chain!!。%1を消去、2列2行。1連鎖、40").arg(c[1]),
-        QString("スコア40、ハイスコア0、%1の1連鎖、残り97ブロック").arg(c[1]),
+        QString("スコア40、ハイスコア0、%1の1連鎖、残り97ブロック。番号0、6色").arg(c[1]), // S, with the deal
         QStringLiteral("2連鎖、60"),
         QString("2Chain!!。%1の1連鎖、70").arg(c[2]),
     };

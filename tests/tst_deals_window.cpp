@@ -1,6 +1,7 @@
 // Deals by number, the par, the hint, the day's deal and the shared line,
 // through the real window and the records it writes.
 
+#include "DealWords.h"
 #include "ParSearch.h"
 #include "Replay.h"
 #include "Records.h"
@@ -61,6 +62,8 @@ private slots:
     void theDaysDealCountsForTheStreakOnItsDayOnly();
     void aDayDealtBeforeMidnightCountsForThatDay();
     void aDaysGameAHintHelpedSetsNoRecord();
+    void dealNumbersAreSaidInGroupsOfFour_data();
+    void dealNumbersAreSaidInGroupsOfFour();
     void onlyThePlayersOwnModeChangeIsStored_data();
     void onlyThePlayersOwnModeChangeIsStored();
 };
@@ -72,7 +75,11 @@ void DealsWindowTest::aDealByNumberShowsItsNumberAndEndsWithItsPar()
     rig.Action("DealByNumber")->trigger();
     QCOMPARE(rig.window->core().GetDealNumber(), DealNumber(1234567890));
     QVERIFY(rig.window->DealText().startsWith(QStringLiteral("No.1234567890（6色）")));
-    QVERIFY(rig.window->Spoken().contains(QStringLiteral("番号1234567890")));
+    // A ten-digit number is said in groups of four, as it is read out.
+    QVERIFY(rig.window->Spoken().contains(QStringLiteral("番号12、3456、7890")));
+    // S says it again at any time, with the game's own state.
+    rig.window->GamePic_KeyDown(Qt::Key_S);
+    QVERIFY2(rig.window->Spoken().endsWith(QStringLiteral("。番号12、3456、7890、6色")), qPrintable(rig.window->Spoken()));
     // Worked out off the window's thread, the same as the rules' own search.
     const SearchResult par = FindPar(1234567890, 6);
     QTRY_VERIFY_WITH_TIMEOUT(rig.window->Par().has_value(), 60000);
@@ -85,6 +92,11 @@ void DealsWindowTest::aDealByNumberShowsItsNumberAndEndsWithItsPar()
     QVERIFY2(rig.window->Spoken().contains(QStringLiteral("ベスト発見スコア%1、その100パーセント").arg(par.score)),
              qPrintable(rig.window->Spoken()));
     QVERIFY(!rig.window->Spoken().contains(QStringLiteral("超えました")));
+    // After the end, S has the deal and the score against the par.
+    rig.window->GamePic_KeyDown(Qt::Key_S);
+    QVERIFY2(rig.window->Spoken().endsWith(
+                 QStringLiteral("番号12、3456、7890、6色。ベスト発見スコア%1、その100パーセント").arg(par.score)),
+             qPrintable(rig.window->Spoken()));
 
     rig.Action("ShareMenu")->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(),
@@ -99,6 +111,25 @@ void DealsWindowTest::aDealByNumberShowsItsNumberAndEndsWithItsPar()
     QCOMPARE(kept.PercentOfPar(), std::optional<int>(100));
     QVERIFY(!kept.assisted);
     QVERIFY(records.days.empty());
+}
+
+void DealsWindowTest::dealNumbersAreSaidInGroupsOfFour_data()
+{
+    QTest::addColumn<qulonglong>("number");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("zero") << 0ULL << "0";
+    QTest::newRow("four digits") << 4840ULL << "4840";
+    QTest::newRow("five digits") << 12345ULL << "1、2345";
+    QTest::newRow("eight digits") << 20261215ULL << "2026、1215";
+    QTest::newRow("zeros inside") << 1000000001ULL << "10、0000、0001";
+    QTest::newRow("the largest") << 9999999999ULL << "99、9999、9999";
+}
+
+void DealsWindowTest::dealNumbersAreSaidInGroupsOfFour()
+{
+    QFETCH(qulonglong, number);
+    QFETCH(QString, said);
+    QCOMPARE(SpokenNumber(number), said);
 }
 
 // A whole game played without the window's thread taking a breath (a

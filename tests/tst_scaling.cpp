@@ -6,12 +6,16 @@
 // whole device pixels; clicks, keys and a screen reader find every cell
 // where it is drawn.
 
+#include "DealPanel.h"
+#include "ParSearch.h"
 #include "Settings.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QScreen>
 #include <QtTest>
 
@@ -53,6 +57,8 @@ private slots:
     void cursorStandsOutOnEveryColour();
     void symbolsTellTheColoursApartByShape();
     void menuBarMeetsThePicture();
+    void theDealAndTheParAreWholeAtEverySize();
+    void theDealPanelDrawsLongLinesSmallerRatherThanCutThem();
     void keptTilesMatchTheirScaleAndMarks();
 };
 
@@ -411,6 +417,122 @@ void ScalingTest::menuBarMeetsThePicture()
         QVERIFY2(shown.pixel(x, top - 1) == edge,
                  qPrintable(QString("row %1 at %2: %3, not the edge's %4")
                                 .arg(top - 1).arg(x).arg(shown.pixel(x, top - 1), 0, 16).arg(edge, 0, 16)));
+}
+
+namespace {
+
+// Both menus whole in the bar, none behind an overflow button; the deal's
+// panel on the wall, clear of the board and the chain row, its text inside
+// it at the font it has, named by that text for a screen reader, and drawn:
+// its light text's pixels inside the panel, down to its last line.
+void ExpectDealAndMenusWhole(TarvikFrm& window, const QString& where)
+{
+    const QByteArray at = where.toUtf8();
+    QMenuBar* bar = window.menuBar();
+    for (QAction* menu : bar->actions()) {
+        const QRect place = bar->actionGeometry(menu);
+        QVERIFY2(!place.isEmpty() && bar->rect().contains(place), at + ": " + menu->text().toUtf8());
+    }
+    if (const auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button")))
+        QVERIFY2(!more->isVisible(), at);
+
+    const auto* panel = window.findChild<DealPanel*>(QStringLiteral("DealInfo"));
+    QVERIFY(panel);
+    QVERIFY2(panel->isVisible(), at);
+    const QWidget* area = window.centralWidget();
+    QVERIFY2(area->rect().contains(panel->geometry()), at);
+    for (const char* other : {"GamePic", "ChainPic", "Label1", "Label3", "Picture2"}) {
+        const auto* widget = area->findChild<QWidget*>(QLatin1String(other));
+        QVERIFY2(widget && !widget->geometry().intersects(panel->geometry()), at + ": over " + other);
+    }
+    const QRect inside = panel->rect().adjusted(panel->margin(), panel->margin(), -panel->margin(), -panel->margin());
+    const QRect needed = QFontMetrics(panel->font()).boundingRect(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                                                  panel->text());
+    QVERIFY2(inside.contains(needed), at);
+
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(const_cast<DealPanel*>(panel));
+    QVERIFY(reader);
+    QCOMPARE(reader->text(QAccessible::Name), panel->text());
+    QAccessibleInterface* whole = QAccessible::queryAccessibleInterface(&window);
+    QVERIFY2(whole->rect().contains(reader->rect()), at);
+
+    QCoreApplication::processEvents(); // what the panel shows now, on the screen
+    window.repaint();
+    // The window's own pixels (the offscreen screen's grab is cut to the
+    // window's logical size above a ratio of 1).
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal dpr = qreal(shown.width()) / window.width();
+    const QRect box(QPointF(panel->mapTo(&window, QPoint(0, 0))).toPoint() * dpr, panel->size() * dpr);
+    QRect light;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (qGray(shown.pixel(x, y)) > 200)
+                light |= QRect(x, y, 1, 1);
+    QVERIFY2(!light.isEmpty(), at);
+    QVERIFY2(box.adjusted(1, 1, -1, -1).contains(light), at);
+    const int lines = int(panel->text().count(QLatin1Char('\n'))) + 1;
+    const int lineHeight = QFontMetrics(panel->font()).height();
+    QVERIFY2(light.height() >= ((lines - 1) * lineHeight + lineHeight / 2) * dpr * 0.8,
+             at + ": " + QByteArray::number(light.height()));
+}
+
+} // namespace
+
+// A finished game's deal, score and par, at the window's opening size and
+// at every other from half of it up, at this ratio; resized back and forth
+// and at the next deal too.
+void ScalingTest::theDealAndTheParAreWholeAtEverySize()
+{
+    WindowRig rig(std::make_unique<SeededRandom>(11));
+    TarvikFrm& window = *rig.window;
+    const QSize opening = window.size();
+    window.PlayDeal(1234567890, 6);
+    ExpectDealAndMenusWhole(window, QStringLiteral("dealt"));
+    QVERIFY(QTest::qWaitFor([&] { return window.Par().has_value(); }, 120000));
+    const SearchResult par = FindPar(1234567890, 6);
+    for (const Cell& press : par.path)
+        window.PressCellLikeAClick(press.column, press.row);
+    QVERIFY(!window.core().IsPlaying());
+    QVERIFY2(window.DealText().contains(QStringLiteral("ベスト発見%1（100%）").arg(par.score)), qPrintable(window.DealText()));
+    ExpectDealAndMenusWhole(window, QStringLiteral("opening size"));
+
+    const QSize smallest = window.minimumSizeHint();
+    for (const QSize size : {QSize(420, 300), smallest, QSize(opening.height() * 3 / 2, opening.height()),
+                             QSize(opening.width(), opening.width() * 3 / 2), opening * 2, opening}) {
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size.expandedTo(smallest));
+        ExpectDealAndMenusWhole(window, QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()));
+    }
+    window.PlayDeal(42, 7);
+    QVERIFY(window.DealText().startsWith(QStringLiteral("No.42（7色）")));
+    ExpectDealAndMenusWhole(window, QStringLiteral("the next deal"));
+}
+
+// Whatever font a desktop gives, the panel's lines fit its box: drawn as
+// large as they fit, never larger than asked, the panel as high as they are.
+void ScalingTest::theDealPanelDrawsLongLinesSmallerRatherThanCutThem()
+{
+    QWidget parent;
+    DealPanel panel(&parent);
+    QFont font = QApplication::font();
+    font.setPointSizeF(20);
+    panel.SetFullFont(font);
+    panel.SetBox(QRect(10, 10, 150, 90));
+    const QString shortText = QStringLiteral("No.42（7色）");
+    const QString longText = QStringLiteral("今日のディール 2026-12-15（7色）\nスコア100,450\nベスト発見100,450（100%）\n"
+                                            "ベスト発見を超えました！\nヒント12回（記録なし）");
+    for (const QString& text : {longText, shortText, longText}) {
+        panel.ShowLines(text);
+        const int m = panel.margin();
+        const QRect inside = panel.rect().adjusted(m, m, -m, -m);
+        QVERIFY(inside.contains(QFontMetrics(panel.font()).boundingRect(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)));
+        QVERIFY(panel.font().pointSizeF() <= 20);
+        QVERIFY(QRect(10, 10, 150, 90).contains(panel.geometry()));
+    }
+    QVERIFY(panel.font().pointSizeF() < 10); // five long lines in 150 x 90
+    panel.ShowLines(shortText);
+    QCOMPARE(panel.font().pointSizeF(), 20.0); // a short line at the full size,
+    QVERIFY(panel.height() < 90);              // in a panel no higher than it
 }
 
 // While the window is resized the tiles of one scale serve the next where

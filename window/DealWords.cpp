@@ -12,6 +12,11 @@ namespace {
 
 QString IsoText(const Day& day) { return QString::fromStdString(IsoDate(day)); }
 
+QString SpokenDay(const Day& day)
+{
+    return QDate(day.year, day.month, day.day).toString(QStringLiteral("M月d日"));
+}
+
 } // namespace
 
 QString DealLabelText(const DealSession& deal)
@@ -42,12 +47,33 @@ QString ShareLineOf(const DealSession& deal)
     return wtexts::ShareLine.arg(which, score).arg(*percent);
 }
 
+QString SpokenNumber(unsigned long long number)
+{
+    const QString digits = QString::number(number);
+    QString words;
+    const qsizetype head = digits.size() % 4 ? digits.size() % 4 : 4;
+    words += digits.left(head);
+    for (qsizetype at = head; at < digits.size(); at += 4)
+        words += QStringLiteral("、") + digits.mid(at, 4);
+    return words;
+}
+
 QString SpokenDealOf(const DealSession& deal)
 {
     if (const std::optional<Day>& day = deal.Daily())
-        return wtexts::SpokenDaily.arg(QDate(day->year, day->month, day->day).toString(QStringLiteral("M月d日")))
-            .arg(deal.Colours());
-    return wtexts::SpokenDeal.arg(deal.Colours()).arg(deal.Number());
+        return wtexts::SpokenDaily.arg(SpokenDay(*day)).arg(deal.Colours());
+    return wtexts::SpokenDeal.arg(deal.Colours()).arg(SpokenNumber(deal.Number()));
+}
+
+QString SpokenDealStatusOf(const DealSession& deal)
+{
+    if (!deal.HasDeal())
+        return {};
+    QString words = deal.Daily() ? wtexts::SpokenDaily.arg(SpokenDay(*deal.Daily())).arg(deal.Colours())
+                                 : wtexts::SpokenDealStatus.arg(SpokenNumber(deal.Number())).arg(deal.Colours());
+    if (const QString par = SpokenParOf(deal); !par.isEmpty())
+        words += QStringLiteral("。") + par;
+    return words;
 }
 
 QString SpokenParOf(const DealSession& deal)

@@ -13,6 +13,12 @@ class DealSession;
 QString DealLabelText(const DealSession& deal);
 QString ShareLineOf(const DealSession& deal);
 QString SpokenDealOf(const DealSession& deal);
+// What S says of the deal: its number or day and colours, and after the end
+// the par's words. Empty before the first deal.
+QString SpokenDealStatusOf(const DealSession& deal);
+// A deal number as people read such numbers out: in groups of four digits
+// from the right, with a pause between ("12、3456、7890").
+QString SpokenNumber(unsigned long long number);
 QString SpokenParOf(const DealSession& deal);
 
 } // namespace pelmora

@@ -3,12 +3,14 @@
 #include "Artwork.h"
 #include "BoardAccessible.h"
 #include "BrickWallArea.h"
+#include "DealPanel.h"
 #include "OwnLook.h"
 #include "PictureSurface.h"
 #include "Twips.h"
 #include "AreaLabel.h"
 #include "WindowTexts.h"
 
+#include <QApplication>
 #include <QMainWindow>
 
 #include <array>
@@ -103,6 +105,9 @@ GameArea::GameArea(QMainWindow* window, std::function<void(QPoint cell)> press,
     label1->setBuddy(ChainLbl);
     ChainLbl->SetCaption(wtexts::ChainCaption);
 
+    DealInfo = new DealPanel(Area);
+    PlaceDealInfo();
+
     // The block sheet's own surface: hidden, sized by its picture, serving
     // only as the source of every tile on screen.
     PicSur = surface(Part::PicSur, QSizeF((artwork::SheetWidth + 4) * dpi.x, (artwork::SheetHeight + 4) * dpi.y));
@@ -110,6 +115,17 @@ GameArea::GameArea(QMainWindow* window, std::function<void(QPoint cell)> press,
 }
 
 GameArea::~GameArea() = default;
+
+void GameArea::PlaceDealInfo()
+{
+    const PartLayout& at = WindowGeometry::Layout(Part::DealInfo);
+    // Mostly Japanese: the menus' font, which the window has loaded already
+    // (the labels' font would fall back to another font file for it).
+    QFont font = QApplication::font();
+    font.setPointSizeF(geometry_.Points(at.points));
+    DealInfo->SetFullFont(font);
+    DealInfo->SetBox(geometry_.Rect(at));
+}
 
 void GameArea::PlaceCaption(double topTwips)
 {
@@ -139,6 +155,7 @@ void GameArea::Relayout()
             label->setFont(LabelFont(geometry_.Points(at.points)));
         label->SetBox(geometry_.Rect(at));
     }
+    PlaceDealInfo();
     if (!rescaled)
         return;
     // The board is drawn again at the new size, with tiles of that size;

@@ -18,6 +18,7 @@ namespace pelmora {
 class BrickWallArea;
 class PictureSurface;
 class AreaLabel;
+class DealPanel;
 
 // The window's drawing area and every element on it, where the layout puts
 // them, with the board drawn on its surface: built once, placed anew for
@@ -40,6 +41,7 @@ public:
     AreaLabel* HiScoreLbl = nullptr;
     PictureSurface* ChainPic = nullptr;
     AreaLabel* ChainLbl = nullptr;
+    DealPanel* DealInfo = nullptr;
     PictureSurface* PicSur = nullptr;
 
     BoardView& Board() { return *board_; }
@@ -59,6 +61,7 @@ private:
     // apart.
     std::vector<std::pair<PartLayout, AreaLabel*>> labels_;
     std::vector<std::pair<PartLayout, PictureSurface*>> surfaces_;
+    void PlaceDealInfo();
     std::unique_ptr<BoardView> board_;
 };
 

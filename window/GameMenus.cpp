@@ -5,7 +5,6 @@
 #include "WindowTexts.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -68,12 +67,6 @@ GameMenus::GameMenus(QMainWindow* window, const MenuHandlers& on)
     item(gameMenu, "GameExit", wtexts::GameExit, on.exit);
 
     QMenu* helpMenu = named(bar->addMenu(wtexts::HelpMenu), "HelpMenu");
-    DealLabel = new QLabel(bar);
-    DealLabel->setObjectName(QStringLiteral("DealLabel"));
-    DealLabel->setAccessibleName(wtexts::DealLabelName);
-    DealLabel->setContentsMargins(8, 0, 8, 0);
-    bar->setCornerWidget(DealLabel, Qt::TopRightCorner);
-    DealLabel->hide();
     item(helpMenu, "Howto", wtexts::Howto, on.howto);
     item(helpMenu, "ShowVersion", wtexts::ShowVersion, on.showVersion);
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 class QAction;
-class QLabel;
 class QMainWindow;
 
 namespace pelmora {
@@ -32,7 +31,6 @@ public:
     // Escape: enabled only while full screen is shown or asked for.
     QAction* LeaveFullScreen = nullptr;
     // The deal in play, in the menu bar's corner: hidden until a deal.
-    QLabel* DealLabel = nullptr;
 
     void ShowModes(int colorCount);
     void ShowVolume(int percent);

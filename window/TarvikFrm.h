@@ -120,7 +120,8 @@ public:
     const BoardView& Board() const { return *board_; }
     const WindowGeometry& Geometry() const { return area_->Geometry(); }
     const QString& Spoken() const { return spoken_->Spoken(); }
-    QString StatusText() const { return spoken_->StatusText(); }
+    // What S says: where the game stands, and its deal.
+    QString StatusText() const;
     const DealSession& Deals() const { return deals_; }
     // A deal's par search waits from HoldParSearch to ReleaseParSearch
     // (start-up: the first frame comes first).

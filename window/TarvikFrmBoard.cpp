@@ -4,6 +4,7 @@
 #include "TarvikFrm.h"
 
 #include "AreaLabel.h"
+#include "DealWords.h"
 #include "WindowTexts.h"
 
 namespace pelmora {
@@ -22,6 +23,12 @@ void TarvikFrm::PressBoardCell(QPoint cell)
         return;
     spoken_->NotePress(board_->PressByPointer());
     spoken_->SpeakPress(core_.PressBlock(cell.x(), cell.y()));
+}
+
+QString TarvikFrm::StatusText() const
+{
+    const QString deal = SpokenDealStatusOf(deals_);
+    return deal.isEmpty() ? spoken_->StatusText() : spoken_->StatusText() + QStringLiteral("。") + deal;
 }
 
 bool TarvikFrm::GamePic_KeyDown(int key)

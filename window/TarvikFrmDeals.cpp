@@ -3,7 +3,9 @@
 
 #include "TarvikFrm.h"
 
+#include "DealPanel.h"
 #include "DealWords.h"
+#include "GameArea.h"
 #include "MessageBox.h"
 #include "WindowTexts.h"
 
@@ -82,13 +84,9 @@ void TarvikFrm::Share_Click()
 
 QString TarvikFrm::ShareLine() const { return ShareLineOf(deals_); }
 
-QString TarvikFrm::DealText() const { return menus_->DealLabel->text(); }
+QString TarvikFrm::DealText() const { return area_->DealInfo->text(); }
 
-void TarvikFrm::ShowDealLabel()
-{
-    menus_->DealLabel->setText(DealLabelText(deals_));
-    menus_->DealLabel->show();
-}
+void TarvikFrm::ShowDealLabel() { area_->DealInfo->ShowLines(DealLabelText(deals_)); }
 
 // The par came after the game's end: the game's record gets it, and the
 // end is shown and said with it.

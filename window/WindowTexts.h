@@ -29,15 +29,16 @@ inline const QString ShareMenu = QStringLiteral("結果をコピー(&C)");
 inline const QString DealByNumberTitle = QStringLiteral("番号で遊ぶ");
 inline const QString DealByNumberPrompt = QStringLiteral("ディール番号（10桁までの数字）：");
 inline const QString DealByNumberBad = QStringLiteral("ディール番号は10桁までの数字です。");
-// The deal in play, beside the menus: %1 its number, %2 its colours; the
-// day's deal: %1 the date.
+// The deal in play, on the wall below the chain: %1 its number, %2 its
+// colours; the day's deal: %1 the date.
 inline const QString DealLabel = QStringLiteral("No.%1（%2色）");
 inline const QString DailyLabel = QStringLiteral("今日のディール %1（%2色）");
-// After the end: %1 the score, %2 the par, %3 the score as a percentage of it.
-inline const QString ParLabel = QStringLiteral("　スコア%1／ベスト発見%2（%3%）");
-inline const QString ParBeatenLabel = QStringLiteral("　ベスト発見を超えました！");
+// After the end, a line each: %1 the score, %2 the par, %3 the score as a
+// percentage of it.
+inline const QString ParLabel = QStringLiteral("\nスコア%1\nベスト発見%2（%3%）");
+inline const QString ParBeatenLabel = QStringLiteral("\nベスト発見を超えました！");
 // A game a hint helped: how many, and that it sets no record.
-inline const QString AssistedLabel = QStringLiteral("　ヒント%1回（記録なし）");
+inline const QString AssistedLabel = QStringLiteral("\nヒント%1回（記録なし）");
 inline const QString DealLabelName = QStringLiteral("ディール");
 // The line the share item copies: %1 the deal (the date, or its number and
 // colours), %2 the score, %3 the percentage of the par.
@@ -113,6 +114,8 @@ inline const QString About = QStringLiteral(
 // A deal: %1 colours.
 inline const QString SpokenDeal = QStringLiteral("新しいゲーム、%1色、番号%2");
 inline const QString SpokenDaily = QStringLiteral("今日のディール、%1、%2色");
+// S: the deal in play or last played. %1 its number, %2 colours.
+inline const QString SpokenDealStatus = QStringLiteral("番号%1、%2色");
 // The end's par: %1 the par, %2 the score as a percentage of it.
 inline const QString SpokenPar = QStringLiteral("ベスト発見スコア%1、その%2パーセント");
 inline const QString SpokenParBeaten = QStringLiteral("。ベスト発見スコアを超えました");
