@@ -8,6 +8,7 @@
 #include "FileHelpers.h"
 #include "Settings.h"
 #include "WindowFixture.h"
+#include "WindowTexts.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -62,6 +63,8 @@ private slots:
     void theDaysDealCountsForTheStreakOnItsDayOnly();
     void aDayDealtBeforeMidnightCountsForThatDay();
     void aDaysGameAHintHelpedSetsNoRecord();
+    void aDealIsChosenWithItsColoursAsShared_data();
+    void aDealIsChosenWithItsColoursAsShared();
     void dealNumbersAreSaidInGroupsOfFour_data();
     void dealNumbersAreSaidInGroupsOfFour();
     void onlyThePlayersOwnModeChangeIsStored_data();
@@ -111,6 +114,46 @@ void DealsWindowTest::aDealByNumberShowsItsNumberAndEndsWithItsPar()
     QCOMPARE(kept.PercentOfPar(), std::optional<int>(100));
     QVERIFY(!kept.assisted);
     QVERIFY(records.days.empty());
+}
+
+void DealsWindowTest::aDealIsChosenWithItsColoursAsShared_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qulonglong>("deal"); // 0 with colours 0: refused
+    QTest::addColumn<int>("colours");     // 0: the mode in play (6)
+    QTest::newRow("the number") << " 1234567890 " << 1234567890ULL << 0;
+    QTest::newRow("as shown") << "No.42（7色）" << 42ULL << 7;
+    QTest::newRow("full-width digits") << "４２（６色）" << 42ULL << 6;
+    QTest::newRow("with 色") << "42 7色" << 42ULL << 7;
+    QTest::newRow("in brackets") << "no. 42 (7)" << 42ULL << 7;
+    QTest::newRow("after a space") << "42 7" << 42ULL << 7;
+    QTest::newRow("a shared line") << "Pelmora No.77（7色） — 8,830（ベスト発見スコアの100%）" << 77ULL << 7;
+    QTest::newRow("colours the game has not") << "42（5色）" << 0ULL << 0;
+    QTest::newRow("eleven digits") << "12345678901" << 0ULL << 0;
+    QTest::newRow("words") << "明日のディール" << 0ULL << 0;
+    QTest::newRow("nothing") << "" << 0ULL << 0;
+}
+
+// The deal by number, through the window's own item: a shared "No.42（7色）"
+// plays that deal in seven colours, without a mode change first.
+void DealsWindowTest::aDealIsChosenWithItsColoursAsShared()
+{
+    QFETCH(QString, typed);
+    QFETCH(qulonglong, deal);
+    QFETCH(int, colours);
+    WindowRig rig;
+    QCOMPARE(rig.window->core().GetColorCount(), 6);
+    MessageBox::SetNextText(typed);
+    rig.Action("DealByNumber")->trigger();
+    if (deal == 0 && colours == 0) {
+        QVERIFY(!rig.window->core().IsPlaying()); // refused, with a word why
+        QVERIFY(!MessageBox::ShownBoxes().empty());
+        QCOMPARE(MessageBox::ShownBoxes().back().prompt, wtexts::DealByNumberBad);
+        return;
+    }
+    QCOMPARE(rig.window->core().GetDealNumber(), DealNumber(deal));
+    QCOMPARE(rig.window->core().GetColorCount(), colours ? colours : 6);
+    QVERIFY(rig.window->DealText().startsWith(QStringLiteral("No.%1（%2色）").arg(deal).arg(colours ? colours : 6)));
 }
 
 void DealsWindowTest::dealNumbersAreSaidInGroupsOfFour_data()

@@ -3,6 +3,7 @@
 
 #include "TarvikFrm.h"
 
+#include "DealChoice.h"
 #include "DealPanel.h"
 #include "DealWords.h"
 #include "GameArea.h"
@@ -41,12 +42,13 @@ void TarvikFrm::DealByNumber_Click()
     const std::optional<QString> text = MessageBox::AskText(this, wtexts::DealByNumberPrompt, wtexts::DealByNumberTitle);
     if (!text)
         return;
-    const std::optional<DealNumber> deal = ParseDealNumber(text->trimmed().toStdString());
+    const std::optional<DealChoice> deal = ParseDealChoice(*text);
     if (!deal) {
         ShowBox(wtexts::DealByNumberBad, wtexts::DealByNumberTitle, MessageBox::Information);
         return;
     }
-    PlayDeal(*deal, core_.GetColorCount());
+    // The colours named with it for this deal; the mode stays as chosen.
+    PlayDeal(deal->number, deal->colours.value_or(core_.GetColorCount()));
 }
 
 void TarvikFrm::TodaysDeal_Click()

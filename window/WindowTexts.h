@@ -27,8 +27,9 @@ inline const QString TodaysDeal = QStringLiteral("今日のディール(&T)");
 inline const QString HintMenu = QStringLiteral("ヒント(&H)");
 inline const QString ShareMenu = QStringLiteral("結果をコピー(&C)");
 inline const QString DealByNumberTitle = QStringLiteral("番号で遊ぶ");
-inline const QString DealByNumberPrompt = QStringLiteral("ディール番号（10桁までの数字）：");
-inline const QString DealByNumberBad = QStringLiteral("ディール番号は10桁までの数字です。");
+inline const QString DealByNumberPrompt =
+    QStringLiteral("ディール番号（10桁までの数字）。色の数も選ぶときは「No.123（7色）」のように：");
+inline const QString DealByNumberBad = QStringLiteral("ディール番号は10桁までの数字、色の数は6色か7色です。");
 // The deal in play, on the wall below the chain: %1 its number, %2 its
 // colours; the day's deal: %1 the date.
 inline const QString DealLabel = QStringLiteral("No.%1（%2色）");
@@ -39,7 +40,6 @@ inline const QString ParLabel = QStringLiteral("\nスコア%1\nベスト発見%2
 inline const QString ParBeatenLabel = QStringLiteral("\nベスト発見を超えました！");
 // A game a hint helped: how many, and that it sets no record.
 inline const QString AssistedLabel = QStringLiteral("\nヒント%1回（記録なし）");
-inline const QString DealLabelName = QStringLiteral("ディール");
 // The line the share item copies: %1 the deal (the date, or its number and
 // colours), %2 the score, %3 the percentage of the par.
 inline const QString ShareDaily = QStringLiteral("Pelmora %1");

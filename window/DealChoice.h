@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Deal.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace pelmora {
+
+// What a player types to play a deal by its number: the number alone, or
+// with its colours as the deal is shown and shared ("No.42（7色）",
+// "42 7色", "42 (7)"), in full-width or half-width characters; a whole
+// shared line ("Pelmora No.42（7色） — 8,830（…）") names its deal too.
+struct DealChoice {
+    DealNumber number = 0;
+    std::optional<int> colours; // 6 or 7 when given
+};
+
+// Nothing when the text names no deal, or colours the game does not deal.
+std::optional<DealChoice> ParseDealChoice(const QString& text);
+
+} // namespace pelmora
