@@ -110,6 +110,11 @@ void RecordsBoxTest::aFinishedGameIsShownAndMarked()
     QCOMPARE(Text(best, 0, 2), QStringLiteral("100%")); // one chain: the par itself
     QCOMPARE(Text(best, 0, 3), QStringLiteral("100"));
     QVERIFY(Text(best, 0, 4).endsWith(QStringLiteral("（今回）")));
+    // Its deal, to tell games of one score apart and to play it again; the
+    // date as everywhere the game shows one.
+    QCOMPARE(Text(best, 0, 5), QStringLiteral("No.%1").arg(rig.window->core().GetDealNumber()));
+    QVERIFY2(QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d（今回）$)")).match(Text(best, 0, 4)).hasMatch(),
+             qPrintable(Text(best, 0, 4)));
     QVERIFY(best->item(0, 1)->isSelected());
     QCOMPARE(best->rowCount(), 1); // only the games there are
     QTableWidget* stats = box->StatsTable(6);
@@ -169,7 +174,7 @@ void RecordsBoxTest::aScreenReaderReadsTheTables()
     QAccessibleTableInterface* cells = table->tableInterface();
     QVERIFY(cells);
     QCOMPARE(cells->rowCount(), 1); // the one game, no empty rows
-    QCOMPARE(cells->columnCount(), 5);
+    QCOMPARE(cells->columnCount(), 6);
     QCOMPARE(cells->columnDescription(2), QStringLiteral("ベスト発見比"));
     QCOMPARE(cells->columnDescription(1), QStringLiteral("得点"));
     // Each cell with its header; each statistic as label and value.

@@ -152,13 +152,14 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
         const records::Game& game = mode.best[std::size_t(rank)];
         const bool isNewest = !marked && newest && game == *newest;
         marked = marked || isNewest;
-        const QString date = QLocale(QLocale::Japanese).toString(game.finishedAt, QStringLiteral("yyyy/MM/dd HH:mm"));
+        const QString date = QLocale(QLocale::Japanese).toString(game.finishedAt, QStringLiteral("yyyy-MM-dd HH:mm"));
         best->setItem(rank, 0, TableCell(QString::number(rank + 1), isNewest));
         const std::optional<int> percent = game.PercentOfPar();
         best->setItem(rank, 1, TableCell(QString::number(game.score), isNewest));
         best->setItem(rank, 2, TableCell(percent ? QStringLiteral("%1%").arg(*percent) : QStringLiteral("—"), isNewest));
         best->setItem(rank, 3, TableCell(QString::number(game.longestChain), isNewest));
         best->setItem(rank, 4, TableCell(isNewest ? date + wtexts::RecordsNewest : date, isNewest));
+        best->setItem(rank, 5, TableCell(game.deal ? wtexts::RecordsDeal.arg(*game.deal) : QStringLiteral("—"), isNewest));
         if (isNewest)
             best->selectRow(rank);
     }

@@ -68,7 +68,9 @@ inline const QString RecordsTab7 = QStringLiteral("７色モード");
 inline const QString RecordsBestName = QStringLiteral("上位10ゲーム");
 inline const QStringList RecordsColumns{QStringLiteral("順位"), QStringLiteral("得点"),
                                         QStringLiteral("ベスト発見比"), QStringLiteral("最長連鎖"),
-                                        QStringLiteral("日時")};
+                                        QStringLiteral("日時"), QStringLiteral("番号")};
+// A kept game's deal, in the records: as the deal is shown.
+inline const QString RecordsDeal = QStringLiteral("No.%1");
 inline const QString RecordsStatsName = QStringLiteral("統計");
 inline const QStringList RecordsStatsColumns{QStringLiteral("項目"), QStringLiteral("値")};
 inline const QStringList RecordsStatNames{QStringLiteral("開始したゲーム"), QStringLiteral("終了したゲーム"),
