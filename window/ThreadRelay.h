@@ -1,13 +1,31 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace pelmora {
+
+// Wakes the relay on its target's thread: a named slot, so that all that
+// crosses threads on Qt's side is Qt's own event; the work itself crosses
+// under the relay's lock, where a thread checker sees it handed over.
+class RelayWakeUp : public QObject {
+    Q_OBJECT
+
+public:
+    RelayWakeUp(std::function<void()> run, QObject* target) : QObject(target), run_(std::move(run)) {}
+
+public slots:
+    void Run() { run_(); }
+
+private:
+    std::function<void()> run_;
+};
 
 // Hands work from other threads to a window's own thread. A background job
 // outlives the window at times (a read stuck on a slow disk): once the relay
@@ -19,11 +37,27 @@ class ThreadRelay {
 public:
     using Post = std::function<void(std::function<void()> work)>;
 
-    explicit ThreadRelay(QObject* target) : shared_(std::make_shared<Shared>(target)) {}
+    // The relay goes before its target (a member of it, or declared after
+    // it): what it posts then goes nowhere.
+    explicit ThreadRelay(QObject* target) : shared_(std::make_shared<Shared>())
+    {
+        shared_->wake = new RelayWakeUp(
+            [weak = std::weak_ptr<Shared>(shared_)] {
+                if (const auto shared = weak.lock())
+                    Run(*shared);
+            },
+            target);
+        own_ = shared_->wake;
+    }
     ~ThreadRelay()
     {
-        std::lock_guard guard(shared_->lock);
-        shared_->target = nullptr;
+        RelayWakeUp* wake;
+        {
+            std::lock_guard guard(shared_->lock);
+            wake = std::exchange(shared_->wake, nullptr);
+        }
+        if (own_ == wake)
+            delete wake; // and with it any wake-up still queued for it
     }
     ThreadRelay(const ThreadRelay&) = delete;
     ThreadRelay& operator=(const ThreadRelay&) = delete;
@@ -32,22 +66,20 @@ public:
     Post Poster() const
     {
         return [shared = shared_](std::function<void()> work) {
-            // Held while posting, so the target cannot go away meanwhile;
-            // Qt drops events still queued for an object that is deleted.
+            // Held while posting, so the target cannot go away meanwhile.
             std::lock_guard guard(shared->lock);
-            if (!shared->target)
+            if (!shared->wake)
                 return;
             shared->queue.push_back(std::move(work));
             if (shared->queue.size() == 1)
-                QMetaObject::invokeMethod(shared->target, [shared] { Run(*shared); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(shared->wake, "Run", Qt::QueuedConnection);
         };
     }
 
 private:
     struct Shared {
-        explicit Shared(QObject* t) : target(t) {}
         std::mutex lock;
-        QObject* target;
+        RelayWakeUp* wake = nullptr;
         std::deque<std::function<void()>> queue;
     };
     // On the target's thread: everything posted so far, in order.
@@ -62,6 +94,7 @@ private:
             job();
     }
     std::shared_ptr<Shared> shared_;
+    QPointer<RelayWakeUp> own_; // null once its target took it along
 };
 
 } // namespace pelmora
