@@ -360,7 +360,7 @@ void AccessTest::eachActionIsSaidByTheNotification()
         }
     const int score = whole.window->core().GetScore();
     // One colour: one chain, the deal's best found score itself.
-    QVERIFY2(said.last().endsWith(QString("。ゲーム終了、スコア%1、ハイスコア更新。ベスト発見スコア%1、その100パーセント")
+    QVERIFY2(said.last().endsWith(QString("。ゲーム終了、スコア%1、ハイスコア更新。目標スコア%1、その100パーセント")
                                       .arg(score)),
              qPrintable(said.last()));
     QCOMPARE(std::count_if(said.begin(), said.end(), [](const QString& s) { return s.contains("ゲーム終了"); }), 1);

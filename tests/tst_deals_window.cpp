@@ -90,20 +90,20 @@ void DealsWindowTest::aDealByNumberShowsItsNumberAndEndsWithItsPar()
 
     PlayThePar(*rig.window, par);
     QCOMPARE(rig.window->core().GetScore(), par.score);
-    QVERIFY2(rig.window->DealText().contains(QStringLiteral("ベスト発見%1（100%）").arg(par.score)),
+    QVERIFY2(rig.window->DealText().contains(QStringLiteral("目標スコア%1（100%）").arg(par.score)),
              qPrintable(rig.window->DealText()));
-    QVERIFY2(rig.window->Spoken().contains(QStringLiteral("ベスト発見スコア%1、その100パーセント").arg(par.score)),
+    QVERIFY2(rig.window->Spoken().contains(QStringLiteral("目標スコア%1、その100パーセント").arg(par.score)),
              qPrintable(rig.window->Spoken()));
     QVERIFY(!rig.window->Spoken().contains(QStringLiteral("超えました")));
     // After the end, S has the deal and the score against the par.
     rig.window->GamePic_KeyDown(Qt::Key_S);
     QVERIFY2(rig.window->Spoken().endsWith(
-                 QStringLiteral("番号12、3456、7890、6色。ベスト発見スコア%1、その100パーセント").arg(par.score)),
+                 QStringLiteral("番号12、3456、7890、6色。目標スコア%1、その100パーセント").arg(par.score)),
              qPrintable(rig.window->Spoken()));
 
     rig.Action("ShareMenu")->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             QStringLiteral("Pelmora No.1234567890（6色） — %1（ベスト発見スコアの100%）")
+             QStringLiteral("Pelmora No.1234567890（6色） — %1（目標スコアの100%）")
                  .arg(QLocale(QLocale::English).toString(par.score)));
 
     const records::Records records = OnDisk(*rig.window);
@@ -127,10 +127,10 @@ void DealsWindowTest::aDealIsChosenWithItsColoursAsShared_data()
     QTest::newRow("with 色") << "42 7色" << 42ULL << 7;
     QTest::newRow("in brackets") << "no. 42 (7)" << 42ULL << 7;
     QTest::newRow("after a space") << "42 7" << 42ULL << 7;
-    QTest::newRow("a shared line") << "Pelmora No.77（7色） — 8,830（ベスト発見スコアの100%）" << 77ULL << 7;
+    QTest::newRow("a shared line") << "Pelmora No.77（7色） — 8,830（目標スコアの100%）" << 77ULL << 7;
     QTest::newRow("colours the game has not") << "42（5色）" << 0ULL << 0;
     QTest::newRow("eleven digits") << "12345678901" << 0ULL << 0;
-    QTest::newRow("words") << "明日のディール" << 0ULL << 0;
+    QTest::newRow("words") << "明日の問題" << 0ULL << 0;
     QTest::newRow("nothing") << "" << 0ULL << 0;
 }
 
@@ -188,13 +188,13 @@ void DealsWindowTest::aGameQuickerThanItsParGetsItAfterTheEnd()
             rig.window->PressCellLikeAClick(column, column % 2 ? i + 1 : 10 - i);
     QVERIFY(!rig.window->core().IsPlaying());
     QVERIFY(!rig.window->Par());
-    QVERIFY(!rig.window->DealText().contains(QStringLiteral("ベスト発見")));
+    QVERIFY(!rig.window->DealText().contains(QStringLiteral("目標スコア")));
     const int score = rig.window->core().GetScore();
     const int par = FindPar(4242, 6).score;
     QTRY_VERIFY_WITH_TIMEOUT(rig.window->Par().has_value(), 60000);
     QCOMPARE(*rig.window->Par(), par);
     const QString percent = QString::number(PercentOf(score, par));
-    QVERIFY2(rig.window->DealText().contains(QStringLiteral("ベスト発見%1（%2%）").arg(par).arg(percent)),
+    QVERIFY2(rig.window->DealText().contains(QStringLiteral("目標スコア%1（%2%）").arg(par).arg(percent)),
              qPrintable(rig.window->DealText()));
     QVERIFY2(rig.window->Spoken().contains(QStringLiteral("その%1パーセント").arg(percent)),
              qPrintable(rig.window->Spoken()));
@@ -299,7 +299,7 @@ void DealsWindowTest::theDaysDealCountsForTheStreakOnItsDayOnly()
         rig.Action("TodaysDeal")->trigger();
         QCOMPARE(rig.window->core().GetDealNumber(), number);
         QCOMPARE(rig.window->core().GetColorCount(), DailyColours);
-        QVERIFY(rig.window->DealText().startsWith(QStringLiteral("今日のディール %1").arg(today.toString(Qt::ISODate))));
+        QVERIFY(rig.window->DealText().startsWith(QStringLiteral("今日の問題 %1").arg(today.toString(Qt::ISODate))));
         PlayThePar(*rig.window, par);
         const records::Records records = OnDisk(*rig.window);
         QCOMPARE(int(records.days.size()), 1);
@@ -362,7 +362,7 @@ void DealsWindowTest::aDaysGameAHintHelpedSetsNoRecord()
     QVERIFY(records.days.empty());
     QVERIFY(records.runs.empty());
     QVERIFY2(rig.window->DealText().endsWith(QStringLiteral("ヒント1回（記録なし）")), qPrintable(rig.window->DealText()));
-    QVERIFY2(rig.window->ShareLine().endsWith(QStringLiteral("（ベスト発見スコアの100%、ヒント1回）")),
+    QVERIFY2(rig.window->ShareLine().endsWith(QStringLiteral("（目標スコアの100%、ヒント1回）")),
              qPrintable(rig.window->ShareLine()));
     QVERIFY2(rig.window->Spoken().contains(QStringLiteral("ヒントを1回使ったので、ハイスコアや今日の記録にはなりません")),
              qPrintable(rig.window->Spoken()));

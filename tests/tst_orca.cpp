@@ -256,7 +256,7 @@ void OrcaTest::wholeGameByKeyboardIsSpokenInOrder()
             QVERIFY2(cleared.contains(QStringLiteral("ヒントを1回使ったので、ハイスコアや今日の記録にはなりません")),
                      qPrintable(cleared));
             // And the deal's best found score, with the share of it.
-            QVERIFY2(cleared.contains(QStringLiteral("ベスト発見スコア")), qPrintable(cleared));
+            QVERIFY2(cleared.contains(QStringLiteral("目標スコア")), qPrintable(cleared));
             QVERIFY2(cleared.contains(QStringLiteral("パーセント")), qPrintable(cleared));
             break;
         }

@@ -175,11 +175,11 @@ void RecordsBoxTest::aScreenReaderReadsTheTables()
     QVERIFY(cells);
     QCOMPARE(cells->rowCount(), 1); // the one game, no empty rows
     QCOMPARE(cells->columnCount(), 6);
-    QCOMPARE(cells->columnDescription(2), QStringLiteral("ベスト発見比"));
+    QCOMPARE(cells->columnDescription(2), QStringLiteral("目標比"));
     QCOMPARE(cells->columnDescription(1), QStringLiteral("得点"));
     // Each cell with its header; each statistic as label and value.
     QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("得点 100450"));
-    QCOMPARE(cells->cellAt(0, 2)->text(QAccessible::Name), QStringLiteral("ベスト発見比 100%"));
+    QCOMPARE(cells->cellAt(0, 2)->text(QAccessible::Name), QStringLiteral("目標比 100%"));
     QAccessibleInterface* stats = QAccessible::queryAccessibleInterface(box->StatsTable(6));
     QCOMPARE(stats->tableInterface()->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("終了したゲーム"));
     QCOMPARE(stats->tableInterface()->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("終了したゲーム 1"));
@@ -299,7 +299,7 @@ void RecordsBoxTest::theStreakAndTodaysBestIgnoreDaysAhead()
     QVERIFY(box);
     auto* streak = box->findChild<QLabel*>(QStringLiteral("RecordsStreak"));
     QVERIFY(streak);
-    QCOMPARE(streak->text(), QStringLiteral("今日のディール：連続2日、今日の最高4321"));
+    QCOMPARE(streak->text(), QStringLiteral("今日の問題：連続2日、今日の最高4321"));
     box->close();
 }
 

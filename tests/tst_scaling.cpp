@@ -493,7 +493,7 @@ void ScalingTest::theDealAndTheParAreWholeAtEverySize()
     for (const Cell& press : par.path)
         window.PressCellLikeAClick(press.column, press.row);
     QVERIFY(!window.core().IsPlaying());
-    QVERIFY2(window.DealText().contains(QStringLiteral("ベスト発見%1（100%）").arg(par.score)), qPrintable(window.DealText()));
+    QVERIFY2(window.DealText().contains(QStringLiteral("目標スコア%1（100%）").arg(par.score)), qPrintable(window.DealText()));
     ExpectDealAndMenusWhole(window, QStringLiteral("opening size"));
 
     const QSize smallest = window.minimumSizeHint();
@@ -519,8 +519,8 @@ void ScalingTest::theDealPanelDrawsLongLinesSmallerRatherThanCutThem()
     panel.SetFullFont(font);
     panel.SetBox(QRect(10, 10, 150, 90));
     const QString shortText = QStringLiteral("No.42（7色）");
-    const QString longText = QStringLiteral("今日のディール 2026-12-15（7色）\nスコア100,450\nベスト発見100,450（100%）\n"
-                                            "ベスト発見を超えました！\nヒント12回（記録なし）");
+    const QString longText = QStringLiteral("今日の問題 2026-12-15（7色）\nスコア100,450\n目標スコア100,450（100%）\n"
+                                            "目標スコアを超えました！\nヒント12回（記録なし）");
     for (const QString& text : {longText, shortText, longText}) {
         panel.ShowLines(text);
         const int m = panel.margin();

@@ -377,7 +377,7 @@ void WindowTest::menuTree()
         "  ６色モード（初心者用）|Mode6|",
         "  ７色モード（上級者用）|Mode7|",
         " 番号で遊ぶ(&N)...|DealByNumber|",
-        " 今日のディール(&T)|TodaysDeal|",
+        " 今日の問題(&T)|TodaysDeal|",
         " ヒント(&H)|HintMenu|H",
         " 結果をコピー(&C)|ShareMenu|",
         " 記録(&R)|RecordsMenu|",

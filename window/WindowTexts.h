@@ -23,29 +23,29 @@ inline const QString Mode7 = QStringLiteral("７色モード（上級者用）")
 inline const QString RecordsMenu = QStringLiteral("記録(&R)");
 // Deals by number, the day's deal, the hint and the shared result.
 inline const QString DealByNumber = QStringLiteral("番号で遊ぶ(&N)...");
-inline const QString TodaysDeal = QStringLiteral("今日のディール(&T)");
+inline const QString TodaysDeal = QStringLiteral("今日の問題(&T)");
 inline const QString HintMenu = QStringLiteral("ヒント(&H)");
 inline const QString ShareMenu = QStringLiteral("結果をコピー(&C)");
 inline const QString DealByNumberTitle = QStringLiteral("番号で遊ぶ");
 inline const QString DealByNumberPrompt =
-    QStringLiteral("ディール番号（10桁までの数字）。色の数も選ぶときは「No.123（7色）」のように：");
-inline const QString DealByNumberBad = QStringLiteral("ディール番号は10桁までの数字、色の数は6色か7色です。");
+    QStringLiteral("問題番号（10桁までの数字）。色の数も選ぶときは「No.123（7色）」のように：");
+inline const QString DealByNumberBad = QStringLiteral("問題番号は10桁までの数字、色の数は6色か7色です。");
 // The deal in play, on the wall below the chain: %1 its number, %2 its
 // colours; the day's deal: %1 the date.
 inline const QString DealLabel = QStringLiteral("No.%1（%2色）");
-inline const QString DailyLabel = QStringLiteral("今日のディール %1（%2色）");
+inline const QString DailyLabel = QStringLiteral("今日の問題 %1（%2色）");
 // After the end, a line each: %1 the score, %2 the par, %3 the score as a
 // percentage of it.
-inline const QString ParLabel = QStringLiteral("\nスコア%1\nベスト発見%2（%3%）");
-inline const QString ParBeatenLabel = QStringLiteral("\nベスト発見を超えました！");
+inline const QString ParLabel = QStringLiteral("\nスコア%1\n目標スコア%2（%3%）");
+inline const QString ParBeatenLabel = QStringLiteral("\n目標スコアを超えました！");
 // A game a hint helped: how many, and that it sets no record.
 inline const QString AssistedLabel = QStringLiteral("\nヒント%1回（記録なし）");
 // The line the share item copies: %1 the deal (the date, or its number and
 // colours), %2 the score, %3 the percentage of the par.
 inline const QString ShareDaily = QStringLiteral("Pelmora %1");
 inline const QString ShareNumbered = QStringLiteral("Pelmora No.%1（%2色）");
-inline const QString ShareLine = QStringLiteral("%1 — %2（ベスト発見スコアの%3%）");
-inline const QString ShareLineAssisted = QStringLiteral("%1 — %2（ベスト発見スコアの%3%、ヒント%4回）");
+inline const QString ShareLine = QStringLiteral("%1 — %2（目標スコアの%3%）");
+inline const QString ShareLineAssisted = QStringLiteral("%1 — %2（目標スコアの%3%、ヒント%4回）");
 inline const QString SettingMenu = QStringLiteral("各種設定(&S)");
 inline const QString BGMMenu = QStringLiteral("BGMを鳴らす");
 // The music's volume: the submenu, its steps (percent), and what is said.
@@ -67,7 +67,7 @@ inline const QString RecordsTab6 = QStringLiteral("６色モード");
 inline const QString RecordsTab7 = QStringLiteral("７色モード");
 inline const QString RecordsBestName = QStringLiteral("上位10ゲーム");
 inline const QStringList RecordsColumns{QStringLiteral("順位"), QStringLiteral("得点"),
-                                        QStringLiteral("ベスト発見比"), QStringLiteral("最長連鎖"),
+                                        QStringLiteral("目標比"), QStringLiteral("最長連鎖"),
                                         QStringLiteral("日時"), QStringLiteral("番号")};
 // A kept game's deal, in the records: as the deal is shown.
 inline const QString RecordsDeal = QStringLiteral("No.%1");
@@ -77,9 +77,9 @@ inline const QStringList RecordsStatNames{QStringLiteral("開始したゲーム"
                                          QStringLiteral("中断したゲーム"), QStringLiteral("最高得点"),
                                          QStringLiteral("平均得点"), QStringLiteral("最長連鎖"),
                                          QStringLiteral("ヒントを使ったゲーム"),
-                                         QStringLiteral("ベスト発見比の平均")};
+                                         QStringLiteral("目標比の平均")};
 // The day's deal: %1 consecutive days, %2 today's best or "—".
-inline const QString RecordsStreak = QStringLiteral("今日のディール：連続%1日、今日の最高%2");
+inline const QString RecordsStreak = QStringLiteral("今日の問題：連続%1日、今日の最高%2");
 inline const QString RecordsNewest = QStringLiteral("（今回）");
 inline const QString RecordsNoGames = QStringLiteral("まだ終わったゲームはありません。");
 // Only games a hint helped have finished: none of them is ranked.
@@ -115,12 +115,12 @@ inline const QString About = QStringLiteral(
 // What a screen reader says after each action ("%n" as numbered below).
 // A deal: %1 colours.
 inline const QString SpokenDeal = QStringLiteral("新しいゲーム、%1色、番号%2");
-inline const QString SpokenDaily = QStringLiteral("今日のディール、%1、%2色");
+inline const QString SpokenDaily = QStringLiteral("今日の問題、%1、%2色");
 // S: the deal in play or last played. %1 its number, %2 colours.
 inline const QString SpokenDealStatus = QStringLiteral("番号%1、%2色");
 // The end's par: %1 the par, %2 the score as a percentage of it.
-inline const QString SpokenPar = QStringLiteral("ベスト発見スコア%1、その%2パーセント");
-inline const QString SpokenParBeaten = QStringLiteral("。ベスト発見スコアを超えました");
+inline const QString SpokenPar = QStringLiteral("目標スコア%1、その%2パーセント");
+inline const QString SpokenParBeaten = QStringLiteral("。目標スコアを超えました");
 inline const QString SpokenAssisted = QStringLiteral("。ヒントを%1回使ったので、ハイスコアや今日の記録にはなりません");
 // A hint: %1 the colour, %2 column, %3 row.
 inline const QString SpokenHint = QStringLiteral("ヒント、%1、%2列%3行");
