@@ -40,6 +40,26 @@ QString ParReport(DealNumber deal, int colours)
     return text + '\n';
 }
 
+// "--daily 2026-12-01" and "--daily=2026-12-01" name a day; "--daily"
+// alone is today. The date comes out of the arguments, which the parser
+// then reads as the plain option; *date is the text of the one named (a
+// second one names a second day: the option is counted twice either way).
+QStringList TakeDailyDate(QStringList arguments, QString* date)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        for (const QString& spelling : {QStringLiteral("--daily"), QStringLiteral("-daily")}) {
+            if (argument.startsWith(spelling + '=')) {
+                *date = argument.mid(spelling.size() + 1);
+                arguments[i] = spelling;
+            } else if (argument == spelling && i + 1 < arguments.size() && !arguments[i + 1].startsWith('-')) {
+                *date = arguments.takeAt(i + 1);
+            }
+        }
+    }
+    return arguments;
+}
+
 } // namespace
 
 int HandleCommandLine(int argc, char** argv, StartChoice* choice)
@@ -70,7 +90,9 @@ int HandleCommandLine(int argc, char** argv, StartChoice* choice)
                                      QStringLiteral("The deal's colours, 6 or 7, for this run (default: the mode "
                                                     "chosen in the game menu; 6 for --par)."),
                                      QStringLiteral("6|7"));
-    const QCommandLineOption daily(QStringLiteral("daily"), QStringLiteral("Starts with today's deal."));
+    const QCommandLineOption daily(QStringLiteral("daily"),
+                                   QStringLiteral("Starts with today's deal; --daily YYYY-MM-DD with an earlier "
+                                                  "day's (the day's own board, played late: no streak)."));
     const QCommandLineOption par(QStringLiteral("par"),
                                  QStringLiteral("Prints deal NUMBER's board, its best found score and the presses "
                                                 "that score it, without opening a window."),
@@ -84,7 +106,8 @@ int HandleCommandLine(int argc, char** argv, StartChoice* choice)
 
     const QString program = QStringLiteral("pelmora");
     const QString hint = QStringLiteral("Try '%1 --help' for more information.\n").arg(program);
-    if (!parser.parse(QCoreApplication::arguments())) {
+    QString dailyDate;
+    if (!parser.parse(TakeDailyDate(QCoreApplication::arguments(), &dailyDate))) {
         Print(stderr, program + QStringLiteral(": ") + parser.errorText() + '\n' + hint);
         return UsageError;
     }
@@ -137,10 +160,18 @@ int HandleCommandLine(int argc, char** argv, StartChoice* choice)
         chosen.deal = number;
     }
     chosen.daily = parser.isSet(daily);
+    if (!dailyDate.isNull()) {
+        const std::optional<Day> day = ParseDay(dailyDate.toStdString());
+        if (!day)
+            return usage(QStringLiteral("--daily takes a date as YYYY-MM-DD, not '%1'").arg(dailyDate));
+        if (SystemClock().Today() < *day)
+            return usage(QStringLiteral("%1 is after today: its deal is not out yet").arg(dailyDate));
+        chosen.day = day;
+    }
     if (chosen.daily && chosen.deal)
         return usage(QStringLiteral("--daily and --deal choose two deals"));
     if (chosen.daily && chosen.colours && *chosen.colours != DailyColours)
-        return usage(QStringLiteral("today's deal has %1 colours").arg(DailyColours));
+        return usage(QStringLiteral("a day's deal has %1 colours").arg(DailyColours));
     if (choice)
         *choice = chosen;
     return -1;

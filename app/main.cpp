@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         window.ReleaseParSearch();
     });
     window.show();
-    window.StartAs(start.deal, start.daily, start.colours);
+    window.StartAs(start.deal, start.daily, start.colours, start.day);
     const int status = app.exec();
     // The close has saved; with nothing left to write, the rest of the
     // way out has a bound of its own.

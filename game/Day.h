@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace pelmora {
 
@@ -18,6 +20,13 @@ struct Day {
 
 // "2026-12-14".
 std::string IsoDate(const Day& day);
+
+// A date of the calendar: a year of four digits, a month, a day it has.
+bool IsCalendarDay(const Day& day);
+
+// A date written year, month, day ("2026-12-01", "2026/12/1"), ASCII
+// digits; nothing when it is not a calendar date.
+std::optional<Day> ParseDay(std::string_view text);
 
 // Where the program learns the date: handed in, so that a test, or a game
 // across midnight, sees one date for one question.

@@ -43,11 +43,17 @@ DealSession::~DealSession()
     StopHintSearch();
 }
 
-DealNumber DealSession::ChooseToday()
+DealNumber DealSession::ChooseToday() { return *ChooseDay(clock_.Today()); }
+
+std::optional<DealNumber> DealSession::ChooseDay(const Day& day)
 {
+    // Today's own deal is always there, whatever calendar the clock keeps.
     const Day today = clock_.Today();
-    chosenDay_ = today;
-    return DailyDealNumber(today.year, today.month, today.day);
+    if (!(day == today) && (!IsCalendarDay(day) || today < day))
+        return std::nullopt;
+    chosenDay_ = day;
+    chosenOn_ = today;
+    return DailyDealNumber(day.year, day.month, day.day);
 }
 
 void DealSession::StopSearch()
@@ -80,6 +86,7 @@ void DealSession::Dealt(const Position& start, DealNumber number)
     colours_ = start.colours;
     board_ = start.board;
     daily_ = std::exchange(chosenDay_, std::nullopt);
+    dealtOn_ = chosenOn_;
     par_.reset();
     finished_.reset();
     hints_ = 0;

@@ -35,6 +35,9 @@ public:
     // The day's deal: today's number, kept for the deal made next. A deal
     // that does not come (the player kept the game in play) forgets it.
     DealNumber ChooseToday();
+    // An earlier day's deal, the same way: nothing for a day after today
+    // (its board is not out yet) or one that is not a calendar date.
+    std::optional<DealNumber> ChooseDay(const Day& day);
     void ForgetChoice() { chosenDay_.reset(); }
 
     // The game's life, as the rules report it.
@@ -56,6 +59,9 @@ public:
     // was dealt, which its game counts for whatever the clock says at its
     // end (past midnight, another time zone, a clock set back).
     const std::optional<Day>& Daily() const { return daily_; }
+    // The day's deal dealt on its own day: only such a game counts for the
+    // streak. A day come back to later is played, and kept, as late.
+    bool PlayedOnItsDay() const { return daily_ && *daily_ == dealtOn_; }
     std::optional<int> Par() const { return par_ ? std::optional(par_->score) : std::nullopt; }
     const std::optional<GameSummary>& FinishedGame() const { return finished_; }
     // The finished game against the par, once both are known.
@@ -97,6 +103,7 @@ private:
     int colours_ = 6;
     DealtBoard board_{};
     std::optional<Day> chosenDay_, daily_;
+    Day chosenOn_, dealtOn_; // today when the day's deal was chosen
     std::optional<SearchResult> par_;
     std::optional<GameSummary> finished_;
     int hints_ = 0;

@@ -42,7 +42,7 @@ QByteArray FinishedLine(const Change& change)
     return FinishedKey + FormatFinishedAt(game.finishedAt) + ',' + QByteArray::number(change.colorCount) + ','
         + QByteArray::number(game.score) + ',' + QByteArray::number(game.longestChain) + ','
         + (game.deal ? QByteArray::number(*game.deal) : QByteArray("-")) + ',' + QByteArray::number(game.par) + ','
-        + (game.assisted ? '1' : '0') + ',' + DayText(change.daily) + '\n';
+        + (game.assisted ? '1' : '0') + ',' + DayText(change.daily) + ',' + (change.late ? '1' : '0') + '\n';
 }
 
 std::optional<Change> ReadFinishedLine(const QByteArray& line)
@@ -75,6 +75,7 @@ std::optional<Change> ReadFinishedLine(const QByteArray& line)
     change.finished = game;
     if (day.isValid())
         change.daily = day;
+    change.late = parts.size() > 8 && parts[8] == "1";
     return change;
 }
 

@@ -19,9 +19,11 @@ namespace pelmora::records {
 
 QString FinishedGamesPath();
 
-// "Finished=2026-12-14T10:00:00+09:00,6,9000,20,1234,9500,0,2026-12-14":
+// "Finished=2026-12-14T10:00:00+09:00,6,9000,20,1234,9500,0,2026-12-14,0":
 // finished at, colours, score, longest chain, deal ("-": not known), par
-// (0: not known), 1 when a hint helped, the day's deal's day ("-": none).
+// (0: not known), 1 when a hint helped, the day's deal's day ("-": none),
+// 1 when that day was played later than the day (absent in lines of the
+// version before: 0).
 QByteArray FinishedLine(const Change& change);
 // Nothing when the line is not one (a field out of its range costs the
 // line, as everywhere in the records).

@@ -73,9 +73,10 @@ void GameRecorder::GameDealt(int colorCount, DealNumber)
     started.started = 1;
     writer_.Submit(started);
     lastFinished_.reset();
+    lastFinishedDay_.reset();
 }
 
-void GameRecorder::GameFinishedWithPar(const GameSummary& summary, int par, std::optional<Day> daily)
+void GameRecorder::GameFinishedWithPar(const GameSummary& summary, int par, std::optional<Day> daily, bool late)
 {
     Game game;
     const QDateTime now = QDateTime::currentDateTime();
@@ -89,10 +90,13 @@ void GameRecorder::GameFinishedWithPar(const GameSummary& summary, int par, std:
     finished.colorCount = summary.colorCount;
     finished.finished = game;
     // A game a hint helped is never the day's best nor part of a streak.
-    if (daily && !summary.assisted)
+    if (daily && !summary.assisted) {
         finished.daily = QDate(daily->year, daily->month, daily->day);
+        finished.late = late;
+    }
     writer_.Submit(finished);
     lastFinished_ = game;
+    lastFinishedDay_ = finished.daily;
     lastFinishedColorCount_ = summary.colorCount;
 }
 
@@ -105,6 +109,7 @@ void GameRecorder::ParOfLastFinished(int par)
     Change found;
     found.colorCount = lastFinishedColorCount_;
     found.parFound = late;
+    found.daily = lastFinishedDay_;
     writer_.Submit(found);
     lastFinished_ = late;
 }

@@ -25,9 +25,9 @@ public:
 
     void GameDealt(int colorCount, DealNumber deal) override;
     void GameFinished(const GameSummary& game) override { GameFinishedWithPar(game, 0, std::nullopt); }
-    // A finished game with its deal's par (0: unknown) and, for the day's
-    // deal played on its day, that day.
-    void GameFinishedWithPar(const GameSummary& game, int par, std::optional<Day> daily);
+    // A finished game with its deal's par (0: unknown) and, for a day's
+    // deal, that day and whether it was played later than the day.
+    void GameFinishedWithPar(const GameSummary& game, int par, std::optional<Day> daily, bool late = false);
     void GameAbandoned(const GameSummary& game) override;
     // The par of the game finished last, found after its end.
     void ParOfLastFinished(int par);
@@ -61,6 +61,7 @@ private:
     std::shared_ptr<Unsaved> unsaved_ = std::make_shared<Unsaved>();
     storage::BackgroundWriter<Change> writer_;
     std::optional<Game> lastFinished_;
+    std::optional<QDate> lastFinishedDay_; // the day's deal it was, if one
     int lastFinishedColorCount_ = 6;
 };
 

@@ -143,9 +143,11 @@ void KeepDay(std::vector<DailyRecord>& days, const DailyRecord& record)
 {
     const auto at = std::lower_bound(days.begin(), days.end(), record.day,
                                      [](const DailyRecord& d, const QDate& day) { return d.day < day; });
-    if (at != days.end() && at->day == record.day)
+    if (at != days.end() && at->day == record.day) {
         at->best = std::max(at->best, record.best);
-    else
+        at->par = std::max(at->par, record.par);
+        at->onItsDay = at->onItsDay || record.onItsDay;
+    } else
         days.insert(at, record);
     TrimAround(days, KeptDays, record.day, [](const DailyRecord& d) { return d.day; });
 }
@@ -207,18 +209,32 @@ QDate ReadDate(const QByteArray& text)
     return text.size() == 10 ? QDate::fromString(QString::fromLatin1(text), Qt::ISODate) : QDate();
 }
 
-// A day line: "2026-12-14,9480". The day is one of the days played too.
+// A day line: "2026-12-14,9480,8830,1": the day, its best, its par and 1
+// when it was played on the day (0: later). Version 2 wrote the first two,
+// of days played on the day. Such a day is one of the days played in a row
+// too; fields after these, of a later version's, are passed over.
 bool ReadDay(const QByteArray& text, Records& records)
 {
     const QList<QByteArray> parts = text.split(',');
-    if (parts.size() != 2)
+    if (parts.size() != 2 && parts.size() < 4)
         return false;
-    const QDate day = ReadDate(parts[0].trimmed());
+    DailyRecord record;
+    record.day = ReadDate(parts[0].trimmed());
     const auto best = Number(parts[1].trimmed(), rules::HighestGameScore);
-    if (!day.isValid() || !best)
+    if (!record.day.isValid() || !best)
         return false;
-    KeepDay(records.days, {day, static_cast<int>(*best)});
-    KeepRun(records.runs, {day, day});
+    record.best = static_cast<int>(*best);
+    if (parts.size() >= 4) {
+        const auto par = Number(parts[2].trimmed(), rules::HighestGameScore);
+        const QByteArray onItsDay = parts[3].trimmed();
+        if (!par || (onItsDay != "0" && onItsDay != "1"))
+            return false;
+        record.par = static_cast<int>(*par);
+        record.onItsDay = onItsDay == "1";
+    }
+    KeepDay(records.days, record);
+    if (record.onItsDay)
+        KeepRun(records.runs, {record.day, record.day});
     return true;
 }
 
@@ -291,8 +307,9 @@ void Apply(Records& records, const Change& change)
             mode.withPar = static_cast<int>(std::min<long long>(MaxCount, mode.withPar + 1LL));
         }
         if (change.daily) {
-            KeepDay(records.days, {*change.daily, game.score});
-            KeepRun(records.runs, {*change.daily, *change.daily});
+            KeepDay(records.days, {*change.daily, game.score, game.par, !change.late});
+            if (!change.late)
+                KeepRun(records.runs, {*change.daily, *change.daily});
         }
     }
     if (change.parFound) {
@@ -303,6 +320,10 @@ void Apply(Records& records, const Change& change)
         for (Game& kept : mode.best)
             if (kept.par == 0 && kept.finishedAt == late.finishedAt && kept.deal == late.deal && kept.score == late.score)
                 kept.par = late.par;
+        if (change.daily)
+            for (DailyRecord& day : records.days)
+                if (day.day == *change.daily && day.par == 0)
+                    day.par = late.par;
         mode.percentSum = std::min(MaxScoreSum, mode.percentSum + *percent);
         mode.withPar = static_cast<int>(std::min<long long>(MaxCount, mode.withPar + 1LL));
     }
@@ -333,11 +354,24 @@ int Records::LongestStreak() const
     return longest;
 }
 
+std::optional<int> DailyRecord::PercentOfPar() const
+{
+    if (par <= 0)
+        return std::nullopt;
+    return PercentOf(best, par);
+}
+
+const DailyRecord* Records::DayRecord(const QDate& day) const
+{
+    const auto at = std::lower_bound(days.begin(), days.end(), day,
+                                     [](const DailyRecord& d, const QDate& on) { return d.day < on; });
+    return at != days.end() && at->day == day ? &*at : nullptr;
+}
+
 std::optional<int> Records::BestOn(const QDate& day) const
 {
-    for (const DailyRecord& d : days)
-        if (d.day == day)
-            return d.best;
+    if (const DailyRecord* record = DayRecord(day))
+        return record->best;
     return std::nullopt;
 }
 
@@ -414,7 +448,8 @@ QByteArray Format(const Records& records)
     QByteArray out = Magic + QByteArray::number(Version) + '\n';
     out += "# Pelmora's finished games per colour mode: counts, and the ten best games\n"
            "# (finished at, score, longest chain, deal, best found score, 1 when a hint\n"
-           "# helped), the best score of each day's deal and the runs of days played.\n";
+           "# helped), each day's deal (its best score, best found score, 1 when played\n"
+           "# on its day) and the runs of days played on their day.\n";
     for (std::size_t m = 0; m < records.modes.size(); ++m) {
         const ModeRecords& mode = records.modes[m];
         out += QByteArray("\n") + ModeSections[m] + '\n';
@@ -429,7 +464,8 @@ QByteArray Format(const Records& records)
     if (!records.days.empty() || !records.runs.empty()) {
         out += "\n[Daily]\n";
         for (const DailyRecord& day : records.days)
-            out += "Day=" + day.day.toString(Qt::ISODate).toLatin1() + ',' + QByteArray::number(day.best) + '\n';
+            out += "Day=" + day.day.toString(Qt::ISODate).toLatin1() + ',' + QByteArray::number(day.best) + ','
+                + QByteArray::number(day.par) + ',' + (day.onItsDay ? "1" : "0") + '\n';
         // The days played in a row, for streaks longer than the days kept.
         for (const DayRun& run : records.runs)
             out += "Run=" + run.first.toString(Qt::ISODate).toLatin1() + ','

@@ -18,7 +18,8 @@
 namespace pelmora::records {
 
 // 2: games keep their deal, par and whether a hint helped; the day's deals.
-inline constexpr int Version = 2;
+// 3: each day's deal keeps its par and whether it was played on its day.
+inline constexpr int Version = 3;
 inline constexpr int KeptGames = 10; // per colour mode
 
 struct Game {
@@ -50,11 +51,17 @@ struct ModeRecords {
     bool operator==(const ModeRecords&) const = default;
 };
 
-// The day's deal: per local date, the best score on it.
+// The day's deal: per local date, the best score of its deal, its par
+// (0: unknown) and whether it was played on that very day (a day come back
+// to later is kept too, but counts for no streak).
 struct DailyRecord {
     QDate day;
     int best = 0;
+    int par = 0;
+    bool onItsDay = true;
     bool operator==(const DailyRecord&) const = default;
+    // The best as a percentage of the par (rounded), when the par is known.
+    std::optional<int> PercentOfPar() const;
 };
 inline constexpr int KeptDays = 400;
 
@@ -84,6 +91,7 @@ struct Records {
     int LongestStreak() const;
     // The best score of a day's deal, when it was played.
     std::optional<int> BestOn(const QDate& day) const;
+    const DailyRecord* DayRecord(const QDate& day) const;
 
     static std::size_t IndexOf(int colorCount) { return colorCount == 7 ? 1 : 0; }
     ModeRecords& Mode(int colorCount) { return modes[IndexOf(colorCount)]; }
@@ -96,8 +104,11 @@ struct Change {
     int started = 0;
     int abandoned = 0;
     std::optional<Game> finished;
-    // A finished game that was the day's deal, played on its day.
+    // A finished game that was a day's deal: that day, and whether it was
+    // played later than the day (then it counts for no streak). With
+    // parFound: the day whose par that is.
     std::optional<QDate> daily;
+    bool late = false;
     // The par of a game finished before its par was found: that game (found
     // by its time, deal and score among the best, and without a par) gets
     // it, and the mode's share of the par counts it.

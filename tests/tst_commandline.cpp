@@ -57,7 +57,7 @@ private slots:
         QTest::newRow("two deals") << QStringList{"--daily", "--deal", "5"} << 2 << QString()
                                    << QStringLiteral("pelmora: --daily and --deal choose two deals\n") + hint;
         QTest::newRow("today's deal in 7 colours") << QStringList{"--daily", "--colours", "7"} << 2 << QString()
-                                                   << QStringLiteral("pelmora: today's deal has 6 colours\n") + hint;
+                                                   << QStringLiteral("pelmora: a day's deal has 6 colours\n") + hint;
         // An option twice, or two that cannot go together, is never
         // settled by picking one.
         const struct {
@@ -70,6 +70,13 @@ private slots:
             {"--deal twice, both good", {"--deal", "5", "--deal", "5"}, "--deal is given more than once"},
             {"--colours twice", {"--colours", "9", "--colours", "6"}, "--colours is given more than once"},
             {"--daily twice", {"--daily", "--daily"}, "--daily is given more than once"},
+            {"--daily with two days", {"--daily", "2026-12-01", "--daily=2026-12-02"}, "--daily is given more than once"},
+            {"a day in 7 colours", {"--colours", "7", "--daily=2026-12-01"}, "a day's deal has 6 colours"},
+            {"a day after today", {"--daily", "9999-12-31"}, "9999-12-31 is after today: its deal is not out yet"},
+            {"a day the calendar lacks", {"--daily", "2026-02-29"},
+             "--daily takes a date as YYYY-MM-DD, not '2026-02-29'"},
+            {"a date as digits", {"--daily=20261201"}, "--daily takes a date as YYYY-MM-DD, not '20261201'"},
+            {"a day and a deal", {"--daily", "2026-12-01", "--deal", "5"}, "--daily and --deal choose two deals"},
             {"--par and --daily", {"--par", "5", "--daily"}, "--par prints a deal and starts none: not with --daily"},
             {"--par and --deal", {"--par", "5", "--deal", "7"}, "--par prints a deal and starts none: not with --deal"},
             {"--daily, --colours and --par", {"--daily", "--colours", "7", "--par", "5"},

@@ -63,6 +63,9 @@ private slots:
     void theDaysDealCountsForTheStreakOnItsDayOnly();
     void aDayDealtBeforeMidnightCountsForThatDay();
     void aDaysGameAHintHelpedSetsNoRecord();
+    void anEarlierDayIsPlayedLateAndKept();
+    void aDayIsChosenByItsDate_data();
+    void aDayIsChosenByItsDate();
     void aDealIsChosenWithItsColoursAsShared_data();
     void aDealIsChosenWithItsColoursAsShared();
     void dealNumbersAreSaidInGroupsOfFour_data();
@@ -366,6 +369,76 @@ void DealsWindowTest::aDaysGameAHintHelpedSetsNoRecord()
              qPrintable(rig.window->ShareLine()));
     QVERIFY2(rig.window->Spoken().contains(QStringLiteral("ヒントを1回使ったので、ハイスコアや今日の記録にはなりません")),
              qPrintable(rig.window->Spoken()));
+}
+
+// An earlier day, as the command line asks for it: its own board (the one
+// --par prints for its number), shown and said as that day's, kept with
+// its best and par as played late, and no day of a streak.
+void DealsWindowTest::anEarlierDayIsPlayedLateAndKept()
+{
+    WindowRig rig;
+    rig.clock->today = Day{2027, 1, 3};
+    rig.window->StartAs(std::nullopt, true, std::nullopt, Day{2026, 12, 1});
+    const DealNumber number = 20261201;
+    QCOMPARE(rig.window->core().GetDealNumber(), number);
+    QCOMPARE(rig.window->core().GetDealtBoard(), BoardOfDeal(number, DailyColours));
+    QCOMPARE(rig.window->core().GetColorCount(), DailyColours);
+    QCOMPARE(rig.window->DealText(), QStringLiteral("2026-12-01の問題（6色）"));
+    QCOMPARE(rig.window->Spoken(), QStringLiteral("2026年12月1日の問題、6色"));
+    const SearchResult par = FindPar(number, DailyColours);
+    PlayThePar(*rig.window, par);
+    QCOMPARE(rig.window->core().GetClearedCount(), 100);
+    QVERIFY(rig.window->ShareLine().startsWith(QStringLiteral("Pelmora 2026-12-01 — ")));
+    const records::Records records = OnDisk(*rig.window);
+    QCOMPARE(int(records.days.size()), 1);
+    const records::DailyRecord& day = records.days.front();
+    QCOMPARE(day.day, QDate(2026, 12, 1));
+    QCOMPARE(day.best, par.score);
+    QCOMPARE(day.par, par.score);
+    QVERIFY(!day.onItsDay);
+    QVERIFY(records.runs.empty());
+    QCOMPARE(records.Streak(QDate(2026, 12, 1)), 0);
+    QCOMPARE(records.LongestStreak(), 0);
+}
+
+// The menu's day: typed as the game writes dates or as Japanese dates are
+// written; a day after today, or no date, deals nothing and says why.
+void DealsWindowTest::aDayIsChosenByItsDate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<DealNumber>("dealt"); // 0: none
+    QTest::addColumn<QString>("box");
+    QTest::newRow("as the game writes it") << "2026-12-01" << DealNumber(20261201) << QString();
+    QTest::newRow("with slashes") << "2026/2/3" << DealNumber(20260203) << QString();
+    QTest::newRow("in Japanese, full-width") << "２０２６年１２月１日" << DealNumber(20261201) << QString();
+    QTest::newRow("today") << "2027-01-03" << DealNumber(20270103) << QString();
+    QTest::newRow("a leap day") << "2024-02-29" << DealNumber(20240229) << QString();
+    QTest::newRow("tomorrow") << "2027-01-04" << DealNumber(0) << wtexts::DayDealAhead;
+    QTest::newRow("no such day") << "2026-02-29" << DealNumber(0) << wtexts::DayDealBad;
+    QTest::newRow("day first") << "01-12-2026" << DealNumber(0) << wtexts::DayDealBad;
+    QTest::newRow("a deal number") << "20261201" << DealNumber(0) << wtexts::DayDealBad;
+}
+
+void DealsWindowTest::aDayIsChosenByItsDate()
+{
+    QFETCH(QString, typed);
+    QFETCH(DealNumber, dealt);
+    QFETCH(QString, box);
+    WindowRig rig;
+    rig.clock->today = Day{2027, 1, 3};
+    MessageBox::SetNextText(typed);
+    rig.Action("DayDeal")->trigger();
+    if (!dealt) {
+        QVERIFY(!rig.window->core().IsPlaying());
+        QVERIFY(!rig.window->Deals().HasDeal());
+        QCOMPARE(MessageBox::ShownBoxes().back().prompt, box);
+        return;
+    }
+    QVERIFY(rig.window->core().IsPlaying());
+    QCOMPARE(rig.window->core().GetDealNumber(), dealt);
+    QCOMPARE(rig.window->core().GetColorCount(), DailyColours);
+    // Today's own is today's deal, on its day.
+    QCOMPARE(rig.window->Deals().PlayedOnItsDay(), dealt == 20270103);
 }
 
 // Seven colours stored: a deal that brings its own colours plays in them,

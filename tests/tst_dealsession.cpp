@@ -65,12 +65,54 @@ class DealSessionTest : public QObject {
 private slots:
     void theDaysDealCountsForTheDayItWasDealt_data();
     void theDaysDealCountsForTheDayItWasDealt();
+    void anEarlierDayIsPlayedLate_data();
+    void anEarlierDayIsPlayedLate();
     void theParFoundIsHandedOverOnce();
     void aParAfterTheEndIsThatGamesPar();
     void aHeldSearchStartsWhenReleasedForTheLastDeal();
     void aParOfAnEarlierDealOrAGoneSessionIsDropped();
     void theHintFollowsTheParThenSearchesFromWhereTheGameIs();
 };
+
+// Any day up to today deals its own board; a later day, or one the
+// calendar lacks, deals nothing. Only today's is played on its day.
+void DealSessionTest::anEarlierDayIsPlayedLate_data()
+{
+    QTest::addColumn<Day>("today");
+    QTest::addColumn<Day>("chosen");
+    QTest::addColumn<DealNumber>("number"); // 0: refused
+    QTest::newRow("yesterday") << Day{2027, 1, 3} << Day{2027, 1, 2} << DealNumber(20270102);
+    QTest::newRow("last year's last day") << Day{2027, 1, 3} << Day{2026, 12, 31} << DealNumber(20261231);
+    QTest::newRow("today") << Day{2027, 1, 3} << Day{2027, 1, 3} << DealNumber(20270103);
+    QTest::newRow("tomorrow") << Day{2027, 1, 3} << Day{2027, 1, 4} << DealNumber(0);
+    QTest::newRow("next year") << Day{2027, 1, 3} << Day{2028, 1, 1} << DealNumber(0);
+    QTest::newRow("a leap day") << Day{2028, 3, 1} << Day{2028, 2, 29} << DealNumber(20280229);
+    QTest::newRow("no leap day") << Day{2027, 3, 1} << Day{2027, 2, 29} << DealNumber(0);
+    QTest::newRow("the 31st of April") << Day{2027, 5, 1} << Day{2027, 4, 31} << DealNumber(0);
+    QTest::newRow("month 13") << Day{2027, 5, 1} << Day{2026, 13, 1} << DealNumber(0);
+}
+
+void DealSessionTest::anEarlierDayIsPlayedLate()
+{
+    QFETCH(Day, today);
+    QFETCH(Day, chosen);
+    QFETCH(DealNumber, number);
+    FixedClock clock;
+    clock.today = today;
+    Inbox inbox;
+    DealSession session(clock, inbox.Poster());
+    const std::optional<DealNumber> dealt = session.ChooseDay(chosen);
+    if (!number) {
+        QVERIFY(!dealt);
+        session.Dealt(StartOf(5, 6), 5); // the refused day is no choice kept
+        QVERIFY(!session.Daily());
+        return;
+    }
+    QCOMPARE(dealt, std::optional(number));
+    session.Dealt(StartOf(number, DailyColours), number);
+    QCOMPARE(session.Daily(), std::optional(chosen));
+    QCOMPARE(session.PlayedOnItsDay(), chosen == today);
+}
 
 // The clock is read once, when the day's deal is chosen: whatever it says
 // at the end, the game counts for the day it was dealt.
@@ -102,6 +144,7 @@ void DealSessionTest::theDaysDealCountsForTheDayItWasDealt()
     clock.today = finishedOn;
     session.Finished(FinishedWith(number, 1000));
     QCOMPARE(session.Daily(), std::optional(dealtOn));
+    QVERIFY(session.PlayedOnItsDay());
 
     // A choice the player took back (kept the game in play) is no day's
     // deal later.

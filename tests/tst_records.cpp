@@ -76,6 +76,8 @@ private slots:
     void theScoreSumStopsAtItsLimit();
     void dailyStreak_data();
     void dailyStreak();
+    void aDayPlayedLateNeverExtendsTheStreak_data();
+    void aDayPlayedLateNeverExtendsTheStreak();
     void streaksPastTheKeptDaysAndDaysAhead_data();
     void streaksPastTheKeptDaysAndDaysAhead();
     void anAssistedGameCountsButNotAmongTheBest();
@@ -158,7 +160,7 @@ void RecordsTest::roundTripAndTheFileAPersonReads()
     QCOMPARE(records.Mode(6).longestChain, 9);
 
     const QByteArray text = Format(records);
-    QVERIFY(text.startsWith("Pelmora records 2\n"));
+    QVERIFY(text.startsWith("Pelmora records 3\n"));
     QVERIFY(text.contains("\n[Mode6]\nStarted=2\nFinished=2\nAbandoned=1\n"));
     QVERIFY(text.contains("Game=2026-12-13T10:01:00+00:00,700,3,-,0,0\nGame=2026-12-13T10:05:00+00:00,700,9,-,0,0\n"));
     Records read;
@@ -199,6 +201,55 @@ void RecordsTest::dailyStreak()
     Records read;
     QCOMPARE(Parse(Format(records), &read), ReadResult::Read);
     QCOMPARE(read.Streak(day(today)), streak);
+}
+
+// A day come back to later is kept, with its best and its share of the
+// par, but never counts for the streak: not on its own, and not as the
+// day that would join two runs. Days are of December 2026 (0 is 30
+// November, 32 is 1 January 2027); a negative one is played late.
+void RecordsTest::aDayPlayedLateNeverExtendsTheStreak_data()
+{
+    QTest::addColumn<QList<int>>("days");
+    QTest::addColumn<int>("today");
+    QTest::addColumn<int>("streak");
+    QTest::addColumn<int>("longest");
+    QTest::newRow("only late") << QList<int>{-10, -11, -12} << 14 << 0 << 0;
+    QTest::newRow("a missed day filled in late") << QList<int>{12, -13, 14} << 14 << 1 << 1;
+    QTest::newRow("late, then on the day") << QList<int>{-14, 14} << 14 << 1 << 1;
+    QTest::newRow("on the day, then late again") << QList<int>{13, 14, -14} << 14 << 2 << 2;
+    QTest::newRow("across the month") << QList<int>{0, -1, 2} << 2 << 1 << 1;
+    QTest::newRow("across the year") << QList<int>{30, -31, 32} << 32 << 1 << 1;
+    QTest::newRow("the year's end on its day") << QList<int>{30, 31, 32, -29} << 32 << 3 << 3;
+}
+
+void RecordsTest::aDayPlayedLateNeverExtendsTheStreak()
+{
+    QFETCH(QList<int>, days);
+    QFETCH(int, today);
+    QFETCH(int, streak);
+    QFETCH(int, longest);
+    const auto day = [](int d) { return QDate(2026, 12, 1).addDays(std::abs(d) - 1); };
+    Records records;
+    for (int d : days) {
+        Change finished = Finished(6, 1000, 5, 1);
+        finished.finished->par = 4000;
+        finished.daily = day(d);
+        finished.late = d < 0;
+        Apply(records, finished);
+    }
+    Records read;
+    QCOMPARE(Parse(Format(records), &read), ReadResult::Read);
+    for (const Records* r : {&records, &read}) {
+        QCOMPARE(r->Streak(day(today)), streak);
+        QCOMPARE(r->LongestStreak(), longest);
+        for (int d : days) {
+            const DailyRecord* kept = r->DayRecord(day(d));
+            QVERIFY(kept);
+            QCOMPARE(kept->PercentOfPar(), std::optional(25));
+            // On its day once is on its day, whatever came after.
+            QCOMPARE(kept->onItsDay, days.contains(std::abs(d)));
+        }
+    }
 }
 
 // Days played, as runs of days from 1 December 2026 in the order they were
@@ -340,7 +391,7 @@ void RecordsTest::parse_data()
                                              << int(ReadResult::Read) << 1 << 4 << 0;
     QTest::newRow("a negative count") << QByteArray("Pelmora records 1\n[Mode6]\nStarted=-1\n") << int(ReadResult::Read)
                                       << 1 << 0 << 0;
-    QTest::newRow("a future version") << QByteArray("Pelmora records 3\nwhatever it holds\n") << int(ReadResult::Newer)
+    QTest::newRow("a future version") << QByteArray("Pelmora records 4\nwhatever it holds\n") << int(ReadResult::Newer)
                                       << 0 << 0 << 0;
     // Games with their deal, par and hint; a day's deal per date. A game a
     // hint helped is never among the best: such a line costs itself.
@@ -368,6 +419,13 @@ void RecordsTest::parse_data()
     QTest::newRow("the day's deals")
         << QByteArray(two + "[Daily]\nDay=2026-12-12,8000\nDay=2026-12-13,9000\nDay=2026-02-30,1\nStarted=9\n")
         << int(ReadResult::Read) << 2 << 3 << 0;
+    // Each day with its par and whether it was played on it; a field of a
+    // later version after them is passed over.
+    QTest::newRow("the day's deals, on their day and later")
+        << QByteArray("Pelmora records 3\n[Mode6]\nStarted=3\n[Daily]\nDay=2026-12-12,8000,9000,1\n"
+                      "Day=2026-12-13,9000,9400,0\nDay=2026-12-14,9000,9400,1,later\nDay=2026-12-15,9000,9400\n"
+                      "Day=2026-12-16,9000,9400,2\nDay=2026-12-17,9000,-1,1\n")
+        << int(ReadResult::Read) << 3 << 3 << 0;
 }
 
 void RecordsTest::parse()
@@ -492,8 +550,8 @@ void RecordsTest::aNewerFileIsLeftAlone()
     QCOMPARE(ReadAll(RecordsFilePath()), newer);
     QCOMPARE(QDir(QFileInfo(RecordsFilePath()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"finished.txt", "records.txt"}));
-    QCOMPARE(ReadAll(FinishedGamesPath()), QByteArray("Finished=2026-12-13T10:01:00+00:00,6,50,2,-,0,0,-\n"
-                                                      "Finished=2026-12-13T10:02:00+00:00,7,5000,12,-,0,0,2026-12-14\n"));
+    QCOMPARE(ReadAll(FinishedGamesPath()), QByteArray("Finished=2026-12-13T10:01:00+00:00,6,50,2,-,0,0,-,0\n"
+                                                      "Finished=2026-12-13T10:02:00+00:00,7,5000,12,-,0,0,2026-12-14,0\n"));
 }
 
 // Games another copy kept for this version (the file of a newer one, since

@@ -286,12 +286,21 @@ void RecordsBoxTest::theStreakAndTodaysBestIgnoreDaysAhead()
 {
     const QDate today(2026, 12, 14);
     std::vector<records::Change> changes;
-    for (const QDate& day : {today.addDays(-1), today, today.addDays(3653), today.addDays(3654)}) {
+    // Four days in a row long ago, one of them played again late; a day
+    // come back to late between them and today: no day of a streak.
+    const auto play = [&](const QDate& day, bool late) {
         records::Change played;
         played.finished = records::Game(QDateTime(day, QTime(12, 0)), day == today ? 4321 : 1000, 3);
         played.daily = day;
+        played.late = late;
         changes.push_back(played);
-    }
+    };
+    for (int d = -30; d <= -27; ++d)
+        play(today.addDays(d), false);
+    play(today.addDays(-29), true);
+    play(today.addDays(-5), true);
+    for (const QDate& day : {today.addDays(-1), today, today.addDays(3653), today.addDays(3654)})
+        play(day, false);
     QCOMPARE(records::Save(changes), records::SaveResult::Saved);
     WindowRig rig;
     rig.clock->today = Day{2026, 12, 14};
@@ -299,7 +308,7 @@ void RecordsBoxTest::theStreakAndTodaysBestIgnoreDaysAhead()
     QVERIFY(box);
     auto* streak = box->findChild<QLabel*>(QStringLiteral("RecordsStreak"));
     QVERIFY(streak);
-    QCOMPARE(streak->text(), QStringLiteral("今日の問題：連続2日、今日の最高4321"));
+    QCOMPARE(streak->text(), QStringLiteral("今日の問題：連続2日（最長4日）、今日の最高4321"));
     box->close();
 }
 

@@ -378,6 +378,7 @@ void WindowTest::menuTree()
         "  ７色モード（上級者用）|Mode7|",
         " 番号で遊ぶ(&N)...|DealByNumber|",
         " 今日の問題(&T)|TodaysDeal|",
+        " 日付を選んで遊ぶ(&D)...|DayDeal|",
         " ヒント(&H)|HintMenu|H",
         " 結果をコピー(&C)|ShareMenu|",
         " 記録(&R)|RecordsMenu|",

@@ -43,4 +43,13 @@ std::optional<DealChoice> ParseDealChoice(const QString& text)
     return std::nullopt;
 }
 
+std::optional<Day> ParseDayChoice(const QString& text)
+{
+    QString plain = text.normalized(QString::NormalizationForm_KC).trimmed();
+    static const QRegularExpression japanese(QStringLiteral(R"(^(\d{4})\s*年\s*(\d{1,2})\s*月\s*(\d{1,2})\s*日?$)"));
+    if (const auto m = japanese.match(plain); m.hasMatch())
+        plain = m.captured(1) + '-' + m.captured(2) + '-' + m.captured(3);
+    return ParseDay(plain.toStdString());
+}
+
 } // namespace pelmora

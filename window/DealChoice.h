@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Day.h"
 #include "Deal.h"
 
 #include <QString>
@@ -19,5 +20,11 @@ struct DealChoice {
 
 // Nothing when the text names no deal, or colours the game does not deal.
 std::optional<DealChoice> ParseDealChoice(const QString& text);
+
+// What a player types to play a day's deal: its date, year first, as the
+// game writes it ("2026-12-01") or as Japanese dates are written
+// ("2026/12/1", "2026年12月1日"), in full-width or half-width digits.
+// Nothing when it is no calendar date.
+std::optional<Day> ParseDayChoice(const QString& text);
 
 } // namespace pelmora

@@ -17,12 +17,23 @@ QString SpokenDay(const Day& day)
     return QDate(day.year, day.month, day.day).toString(QStringLiteral("M月d日"));
 }
 
+// An earlier day's deal is said with its year: it may be of another.
+QString SpokenDaily(const DealSession& deal)
+{
+    const Day& day = *deal.Daily();
+    if (deal.PlayedOnItsDay())
+        return wtexts::SpokenDaily.arg(SpokenDay(day)).arg(deal.Colours());
+    return wtexts::SpokenPastDay.arg(QDate(day.year, day.month, day.day).toString(QStringLiteral("yyyy年M月d日")))
+        .arg(deal.Colours());
+}
+
 } // namespace
 
 QString DealLabelText(const DealSession& deal)
 {
-    QString text = deal.Daily() ? wtexts::DailyLabel.arg(IsoText(*deal.Daily())).arg(deal.Colours())
-                                : wtexts::DealLabel.arg(deal.Number()).arg(deal.Colours());
+    QString text = !deal.Daily()           ? wtexts::DealLabel.arg(deal.Number()).arg(deal.Colours())
+                   : deal.PlayedOnItsDay() ? wtexts::DailyLabel.arg(IsoText(*deal.Daily())).arg(deal.Colours())
+                                           : wtexts::PastDayLabel.arg(IsoText(*deal.Daily())).arg(deal.Colours());
     if (const std::optional<int> percent = deal.PercentOfPar()) {
         text += wtexts::ParLabel.arg(deal.FinishedGame()->score).arg(*deal.Par()).arg(*percent);
         if (deal.ParBeaten())
@@ -60,8 +71,8 @@ QString SpokenNumber(unsigned long long number)
 
 QString SpokenDealOf(const DealSession& deal)
 {
-    if (const std::optional<Day>& day = deal.Daily())
-        return wtexts::SpokenDaily.arg(SpokenDay(*day)).arg(deal.Colours());
+    if (deal.Daily())
+        return SpokenDaily(deal);
     return wtexts::SpokenDeal.arg(deal.Colours()).arg(SpokenNumber(deal.Number()));
 }
 
@@ -69,7 +80,7 @@ QString SpokenDealStatusOf(const DealSession& deal)
 {
     if (!deal.HasDeal())
         return {};
-    QString words = deal.Daily() ? wtexts::SpokenDaily.arg(SpokenDay(*deal.Daily())).arg(deal.Colours())
+    QString words = deal.Daily() ? SpokenDaily(deal)
                                  : wtexts::SpokenDealStatus.arg(SpokenNumber(deal.Number())).arg(deal.Colours());
     if (const QString par = SpokenParOf(deal); !par.isEmpty())
         words += QStringLiteral("。") + par;

@@ -44,6 +44,7 @@ GameMenus::GameMenus(QMainWindow* window, const MenuHandlers& on)
     Mode7 = item(gameMode, "Mode7", wtexts::Mode7, on.mode7);
     item(gameMenu, "DealByNumber", wtexts::DealByNumber, on.dealByNumber);
     item(gameMenu, "TodaysDeal", wtexts::TodaysDeal, on.todaysDeal);
+    item(gameMenu, "DayDeal", wtexts::DayDeal, on.dayDeal);
     item(gameMenu, "HintMenu", wtexts::HintMenu, on.hint)->setShortcut(Qt::Key_H);
     item(gameMenu, "ShareMenu", wtexts::ShareMenu, on.share);
     item(gameMenu, "RecordsMenu", wtexts::RecordsMenu, on.records);

@@ -99,6 +99,7 @@ RecordsBox::RecordsBox(const records::Records& shown, records::LoadResult how, s
 
     const std::optional<int> bestToday = shown.BestOn(today);
     auto* streak = new QLabel(wtexts::RecordsStreak.arg(shown.Streak(today))
+                                  .arg(shown.LongestStreak())
                                   .arg(bestToday ? QString::number(*bestToday) : QStringLiteral("—")),
                               this);
     streak->setObjectName(QStringLiteral("RecordsStreak"));

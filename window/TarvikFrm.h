@@ -80,6 +80,7 @@ public:
     void FullScreen_Click(); // F11; Escape leaves full screen too
     void DealByNumber_Click();
     void TodaysDeal_Click();
+    void DayDeal_Click(); // an earlier day's deal, by its date
     // Marks the block the best found path clears next and says it (at once,
     // or once a short search finds it): the game is then recorded as
     // assisted.
@@ -90,8 +91,13 @@ public:
     // screen readers' press action come this way).
     void PressCellLikeAClick(int column, int row) { board_->PressCellLikeAClick(column, row); }
     // The first deal, as the command line asked: a number (in colours, or
-    // the mode as stored), or the day's deal; nothing dealt without either.
-    void StartAs(std::optional<DealNumber> deal, bool daily, std::optional<int> colours);
+    // the mode as stored), or the day's deal (today's, or day's); nothing
+    // dealt without either.
+    void StartAs(std::optional<DealNumber> deal, bool daily, std::optional<int> colours,
+                 std::optional<Day> day = std::nullopt);
+    // The deal of a day up to today, as chosen from the menu: one after
+    // today is refused with a box.
+    void PlayDay(const Day& day);
     // A deal by its number, over a game in progress once the player agrees.
     void PlayDeal(DealNumber deal, int colours);
     // The music's volume in percent: set (menu) or a step down or up (- and

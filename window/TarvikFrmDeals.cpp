@@ -18,9 +18,12 @@
 
 namespace pelmora {
 
-void TarvikFrm::StartAs(std::optional<DealNumber> deal, bool daily, std::optional<int> colours)
+void TarvikFrm::StartAs(std::optional<DealNumber> deal, bool daily, std::optional<int> colours,
+                        std::optional<Day> day)
 {
-    if (daily)
+    if (day)
+        PlayDay(*day);
+    else if (daily)
         TodaysDeal_Click();
     else if (deal)
         PlayDeal(*deal, colours.value_or(core_.GetColorCount()));
@@ -56,6 +59,34 @@ void TarvikFrm::TodaysDeal_Click()
     if (CommandsHeld())
         return;
     PlayDeal(deals_.ChooseToday(), DailyColours);
+    deals_.ForgetChoice(); // kept in play instead: the choice goes
+}
+
+void TarvikFrm::DayDeal_Click()
+{
+    if (CommandsHeld())
+        return;
+    const std::optional<QString> text = MessageBox::AskText(this, wtexts::DayDealPrompt, wtexts::DayDealTitle);
+    if (!text)
+        return;
+    const std::optional<Day> day = ParseDayChoice(*text);
+    if (!day) {
+        ShowBox(wtexts::DayDealBad, wtexts::DayDealTitle, MessageBox::Information);
+        return;
+    }
+    PlayDay(*day);
+}
+
+void TarvikFrm::PlayDay(const Day& day)
+{
+    if (CommandsHeld())
+        return;
+    const std::optional<DealNumber> number = deals_.ChooseDay(day);
+    if (!number) {
+        ShowBox(wtexts::DayDealAhead, wtexts::DayDealTitle, MessageBox::Information);
+        return;
+    }
+    PlayDeal(*number, DailyColours);
     deals_.ForgetChoice(); // kept in play instead: the choice goes
 }
 
@@ -113,7 +144,7 @@ void TarvikFrm::GameDealt(int colorCount, DealNumber deal)
 void TarvikFrm::GameFinished(const GameSummary& game)
 {
     deals_.Finished(game);
-    recorder_.GameFinishedWithPar(game, deals_.Par().value_or(0), deals_.Daily());
+    recorder_.GameFinishedWithPar(game, deals_.Par().value_or(0), deals_.Daily(), !deals_.PlayedOnItsDay());
     ShowDealLabel();
     spoken_->SetEndWords(SpokenParOf(deals_));
     spoken_->SpeakPress(core_.LastPress()); // the last block and the end, before any box

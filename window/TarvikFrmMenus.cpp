@@ -20,6 +20,7 @@ void TarvikFrm::BuildMenus()
     on.mode7 = [this] { Mode7_Click(); };
     on.dealByNumber = [this] { DealByNumber_Click(); };
     on.todaysDeal = [this] { TodaysDeal_Click(); };
+    on.dayDeal = [this] { DayDeal_Click(); };
     on.hint = [this] { Hint_Click(); };
     on.share = [this] { Share_Click(); };
     on.records = [this] { RecordsMenu_Click(); };

@@ -24,6 +24,11 @@ inline const QString RecordsMenu = QStringLiteral("記録(&R)");
 // Deals by number, the day's deal, the hint and the shared result.
 inline const QString DealByNumber = QStringLiteral("番号で遊ぶ(&N)...");
 inline const QString TodaysDeal = QStringLiteral("今日の問題(&T)");
+inline const QString DayDeal = QStringLiteral("日付を選んで遊ぶ(&D)...");
+inline const QString DayDealTitle = QStringLiteral("日付を選んで遊ぶ");
+inline const QString DayDealPrompt = QStringLiteral("遊ぶ日の問題の日付（今日まで。例：2026-12-01）：");
+inline const QString DayDealBad = QStringLiteral("日付は「2026-12-01」や「2026年12月1日」のように、年・月・日の順で書きます。");
+inline const QString DayDealAhead = QStringLiteral("その日の問題はまだありません。今日までの日付を選んでください。");
 inline const QString HintMenu = QStringLiteral("ヒント(&H)");
 inline const QString ShareMenu = QStringLiteral("結果をコピー(&C)");
 inline const QString DealByNumberTitle = QStringLiteral("番号で遊ぶ");
@@ -34,6 +39,7 @@ inline const QString DealByNumberBad = QStringLiteral("問題番号は10桁ま�
 // colours; the day's deal: %1 the date.
 inline const QString DealLabel = QStringLiteral("No.%1（%2色）");
 inline const QString DailyLabel = QStringLiteral("今日の問題 %1（%2色）");
+inline const QString PastDayLabel = QStringLiteral("%1の問題（%2色）");
 // After the end, a line each: %1 the score, %2 the par, %3 the score as a
 // percentage of it.
 inline const QString ParLabel = QStringLiteral("\nスコア%1\n目標スコア%2（%3%）");
@@ -78,8 +84,9 @@ inline const QStringList RecordsStatNames{QStringLiteral("開始したゲーム"
                                          QStringLiteral("平均得点"), QStringLiteral("最長連鎖"),
                                          QStringLiteral("ヒントを使ったゲーム"),
                                          QStringLiteral("目標比の平均")};
-// The day's deal: %1 consecutive days, %2 today's best or "—".
-inline const QString RecordsStreak = QStringLiteral("今日の問題：連続%1日、今日の最高%2");
+// The day's deal: %1 consecutive days, %2 the most ever, %3 today's best
+// or "—".
+inline const QString RecordsStreak = QStringLiteral("今日の問題：連続%1日（最長%2日）、今日の最高%3");
 inline const QString RecordsNewest = QStringLiteral("（今回）");
 inline const QString RecordsNoGames = QStringLiteral("まだ終わったゲームはありません。");
 // Only games a hint helped have finished: none of them is ranked.
@@ -116,6 +123,7 @@ inline const QString About = QStringLiteral(
 // A deal: %1 colours.
 inline const QString SpokenDeal = QStringLiteral("新しいゲーム、%1色、番号%2");
 inline const QString SpokenDaily = QStringLiteral("今日の問題、%1、%2色");
+inline const QString SpokenPastDay = QStringLiteral("%1の問題、%2色");
 // S: the deal in play or last played. %1 its number, %2 colours.
 inline const QString SpokenDealStatus = QStringLiteral("番号%1、%2色");
 // The end's par: %1 the par, %2 the score as a percentage of it.
