@@ -29,8 +29,19 @@ BoardView::BoardView(PictureSurface* board, PictureSurface* preview, const Windo
     preview_->SetPicture([this](QPainter& painter, const QRect& device) { PaintPreview(painter, device); });
 }
 
-void BoardView::DrawTile(int column, int row, int colour) { ShowCell(column, row, colour); }
-void BoardView::BlankCell(int column, int row) { ShowCell(column, row, -1); }
+// A hint is for the position it was given in: any block dealt or cleared
+// takes it away (the next deal, the next clear, the end).
+void BoardView::DrawTile(int column, int row, int colour)
+{
+    ClearHint();
+    ShowCell(column, row, colour);
+}
+
+void BoardView::BlankCell(int column, int row)
+{
+    ClearHint();
+    ShowCell(column, row, -1);
+}
 
 // The board as the cells show it: each cell its tile or white, and white
 // around the grid. The tiles are drawn at a size when it first shows one,
@@ -103,6 +114,8 @@ void BoardView::Redraw()
     preview_->client()->update();
     if (cursorShown_)
         PlaceCursor();
+    if (HintShown())
+        PlaceHint();
 }
 
 QRect BoardView::CellRect(int column, int row) const { return geometry_.ToLogical(geometry_.CellRect(column, row)); }
@@ -135,6 +148,31 @@ void BoardView::MoveCursorTo(int column, int row)
     cursorRow_ = row;
     cursorShown_ = true;
     ShowCursor();
+}
+
+void BoardView::ShowHint(int column, int row)
+{
+    if (!OnBoard(column, row))
+        return;
+    hintColumn_ = column;
+    hintRow_ = row;
+    PlaceHint();
+}
+
+void BoardView::ClearHint()
+{
+    hintColumn_ = hintRow_ = 0;
+    board_->ClearRing();
+}
+
+void BoardView::PlaceHint()
+{
+    // Bands as wide as the cursor's, in the cell's middle: inside the tile,
+    // clear of the cursor's frame.
+    const int band = std::max(2, static_cast<int>(std::lround(CursorBand * geometry_.PictureScale())));
+    const QRect cell = geometry_.CellRect(hintColumn_, hintRow_);
+    const int inset = 2 * band + 1;
+    board_->SetRing(cell.adjusted(inset, inset, -inset, -inset), band);
 }
 
 bool BoardView::Key(int key)

@@ -51,6 +51,12 @@ public:
     bool PressByPointer() const { return pressByPointer_; }
     // The cursor shown on a cell (a hint), where the keys go on from.
     void MoveCursorTo(int column, int row);
+    // The hint's own mark on a cell, a ring where the cursor is a frame:
+    // it stays where it is when the cursor moves on, until cleared.
+    void ShowHint(int column, int row);
+    void ClearHint();
+    bool HintShown() const { return hintColumn_ > 0; }
+    QPoint HintCell() const { return {hintColumn_, hintRow_}; }
 
     // BoardSource.
     int ShownCell(int column, int row) const override { return shown_[Index(column, row)]; }
@@ -76,6 +82,7 @@ private:
     void PaintPreview(QPainter& painter, const QRect& device);
     void ShowCursor();
     void PlaceCursor();
+    void PlaceHint();
 
     PictureSurface* board_;
     PictureSurface* preview_;
@@ -88,6 +95,7 @@ private:
     int previewColour_ = -1; // none before the first chain
     int cursorColumn_ = 1, cursorRow_ = 1;
     bool cursorShown_ = false;
+    int hintColumn_ = 0, hintRow_ = 0; // 0: none
     bool pressByPointer_ = false;
 };
 

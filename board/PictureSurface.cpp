@@ -46,6 +46,8 @@ protected:
             else
                 painter.fillRect(device, Qt::white);
         }
+        if (!surface_->ring_.isNull())
+            PaintRing(painter);
         if (!surface_->marker_.isNull())
             PaintMarker(painter);
     }
@@ -78,6 +80,23 @@ private:
                 painter.fillRect(part, colour);
             r.adjust(band, band, -band, -band);
         }
+    }
+
+    // The same two bands as a ring: round, where the marker is square, so
+    // that the two never read as each other, one over the other included.
+    void PaintRing(QPainter& painter)
+    {
+        const int band = surface_->ringBand_;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        QRectF r = QRectF(surface_->ring_).adjusted(band / 2.0, band / 2.0, -band / 2.0, -band / 2.0);
+        for (const QColor& colour : {QColor(0, 0, 0), QColor(255, 255, 255)}) {
+            painter.setPen(QPen(colour, band));
+            painter.drawEllipse(r);
+            r.adjust(band, band, -band, -band);
+        }
+        painter.restore();
     }
 
     PictureSurface* surface_;
@@ -210,6 +229,22 @@ void PictureSurface::ClearMarker()
         return;
     PictureChanged(marker_);
     marker_ = QRect();
+}
+
+void PictureSurface::SetRing(const QRect& box, int band)
+{
+    ClearRing();
+    ring_ = box;
+    ringBand_ = std::max(1, band);
+    PictureChanged(ring_);
+}
+
+void PictureSurface::ClearRing()
+{
+    if (ring_.isNull())
+        return;
+    PictureChanged(ring_);
+    ring_ = QRect();
 }
 
 void PictureSurface::TakeKeys(std::function<bool(int key)> handler)

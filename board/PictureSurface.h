@@ -51,6 +51,12 @@ public:
     void SetMarker(const QRect& box, int band);
     void ClearMarker();
     bool HasMarker() const { return !marker_.isNull(); }
+    // A second mark, of another shape: a ring inside the given rectangle
+    // (device pixels), black outside and white inside, band device pixels
+    // each, over the picture and under the marker.
+    void SetRing(const QRect& box, int band);
+    void ClearRing();
+    bool HasRing() const { return !ring_.isNull(); }
 
     // Lets the drawing area take the keyboard focus; keys go to handler,
     // which says whether it used them.
@@ -72,6 +78,8 @@ private:
     Picture picture_;
     QRect marker_; // in device pixels; null when there is none
     int markerBand_ = 1;
+    QRect ring_; // the same
+    int ringBand_ = 1;
     std::function<bool(int key)> keys_;
     twips::Scale scale_;
     int band_ = 1;

@@ -60,6 +60,7 @@ private slots:
     void aNumberThatIsNoDealIsRefused();
     void aGameQuickerThanItsParGetsItAfterTheEnd();
     void aHintMarksThePathsNextBlockAndTheGameIsAssisted();
+    void theHintHasAMarkOfItsOwnUntilTheNextClear();
     void theDaysDealCountsForTheStreakOnItsDayOnly();
     void aDayDealtBeforeMidnightCountsForThatDay();
     void aDaysGameAHintHelpedSetsNoRecord();
@@ -369,6 +370,55 @@ void DealsWindowTest::aDaysGameAHintHelpedSetsNoRecord()
              qPrintable(rig.window->ShareLine()));
     QVERIFY2(rig.window->Spoken().contains(QStringLiteral("ヒントを1回使ったので、ハイスコアや今日の記録にはなりません")),
              qPrintable(rig.window->Spoken()));
+}
+
+// The hint's ring, in grabbed pixels: inside the hinted tile, clear of
+// the cursor's frame, where it stays when the cursor moves on; gone with
+// the next clear, and never carried into the next deal.
+void DealsWindowTest::theHintHasAMarkOfItsOwnUntilTheNextClear()
+{
+    WindowRig rig;
+    rig.window->PlayDeal(77, 7);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->Par().has_value(), 60000);
+    const SearchResult par = FindPar(77, 7);
+    const Cell hinted = par.path[0];
+    const int colour = rig.window->core().GetCell(hinted.column, hinted.row);
+    const QPoint topLeft((hinted.column - 1) * 30, (hinted.row - 1) * 30);
+    const auto cellImage = [&] { return WindowRig::Grab(rig.GamePic()).copy(QRect(topLeft, QSize(30, 30))); };
+    QVERIFY(ShowsTile(WindowRig::Grab(rig.GamePic()), topLeft.x(), topLeft.y(), colour));
+    const QImage plain = cellImage();
+
+    QTest::keyClick(rig.window.get(), Qt::Key_H);
+    QVERIFY(rig.window->Board().HintShown());
+    QCOMPARE(rig.window->Board().HintCell(), QPoint(hinted.column, hinted.row));
+    // The cursor moves on, away from the hinted cell; the ring stays.
+    QTest::keyClick(rig.GamePic()->client(), hinted.column < 10 ? Qt::Key_Right : Qt::Key_Left);
+    QVERIFY(QPoint(rig.window->Board().CursorColumn(), rig.window->Board().CursorRow())
+            != QPoint(hinted.column, hinted.row));
+    const QImage ringed = cellImage();
+    int changed = 0, dark = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool edge = x < 5 || y < 5 || x >= 25 || y >= 25; // where the cursor's frame would be
+            if (ringed.pixel(x, y) == plain.pixel(x, y))
+                continue;
+            QVERIFY2(!edge, qPrintable(QStringLiteral("the ring reaches %1,%2").arg(x).arg(y)));
+            ++changed;
+            dark += qGray(ringed.pixel(x, y)) < 40;
+        }
+    QVERIFY2(changed > 40 && dark > 15, qPrintable(QStringLiteral("%1 changed, %2 dark").arg(changed).arg(dark)));
+
+    // Any clear takes it away, also one off the hinted cell.
+    rig.window->PressCellLikeAClick(hinted.column, hinted.row);
+    QVERIFY(!rig.window->Board().HintShown());
+    QVERIFY(!rig.GamePic()->HasRing());
+    QTest::keyClick(rig.window.get(), Qt::Key_H);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->Board().HintShown(), 60000);
+    MessageBox::SetNextAnswer(MessageBox::Yes); // a new deal over the game
+    rig.window->PlayDeal(78, 7);
+    QCOMPARE(rig.window->core().GetDealNumber(), DealNumber(78));
+    QVERIFY(!rig.window->Board().HintShown());
+    QVERIFY(!rig.GamePic()->HasRing());
 }
 
 // An earlier day, as the command line asks for it: its own board (the one

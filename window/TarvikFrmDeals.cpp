@@ -100,6 +100,7 @@ void TarvikFrm::Hint_Click()
     if (!next)
         return;
     core_.MarkAssisted();
+    board_->ShowHint(next->column, next->row);
     board_->MoveCursorTo(next->column, next->row);
     spoken_->Speak(wtexts::SpokenHint.arg(wtexts::ColourName(core_.GetCell(next->column, next->row), QString()))
                        .arg(next->column)
