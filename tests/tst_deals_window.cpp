@@ -87,6 +87,11 @@ void DealsWindowTest::aDealByNumberShowsItsNumberAndEndsWithItsPar()
     // S says it again at any time, with the game's own state.
     rig.window->GamePic_KeyDown(Qt::Key_S);
     QVERIFY2(rig.window->Spoken().endsWith(QStringLiteral("。番号12、3456、7890、6色")), qPrintable(rig.window->Spoken()));
+    // Nothing to copy before the end: said, and the clipboard left alone.
+    QGuiApplication::clipboard()->setText(QStringLiteral("mine"));
+    QTest::keyClick(rig.window.get(), Qt::Key_C);
+    QCOMPARE(rig.window->Spoken(), wtexts::SpokenNothingToCopy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("mine"));
     // Worked out off the window's thread, the same as the rules' own search.
     const SearchResult par = FindPar(1234567890, 6);
     QTRY_VERIFY_WITH_TIMEOUT(rig.window->Par().has_value(), 60000);
@@ -105,10 +110,15 @@ void DealsWindowTest::aDealByNumberShowsItsNumberAndEndsWithItsPar()
                  QStringLiteral("番号12、3456、7890、6色。目標スコア%1、その100パーセント").arg(par.score)),
              qPrintable(rig.window->Spoken()));
 
-    rig.Action("ShareMenu")->trigger();
+    // C copies, and says so for a moment on the panel, and in words.
+    const QString ended = rig.window->DealText();
+    QTest::keyClick(rig.window.get(), Qt::Key_C);
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("Pelmora No.1234567890（6色） — %1（目標スコアの100%）")
                  .arg(QLocale(QLocale::English).toString(par.score)));
+    QCOMPARE(rig.window->DealText(), ended + QStringLiteral("\n結果をコピーしました"));
+    QCOMPARE(rig.window->Spoken(), QStringLiteral("結果をコピーしました"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.window->DealText(), ended, 10000);
 
     const records::Records records = OnDisk(*rig.window);
     QCOMPARE(int(records.Mode(6).best.size()), 1);

@@ -380,7 +380,7 @@ void WindowTest::menuTree()
         " 今日の問題(&T)|TodaysDeal|",
         " 日付を選んで遊ぶ(&D)...|DayDeal|",
         " ヒント(&H)|HintMenu|H",
-        " 結果をコピー(&C)|ShareMenu|",
+        " 結果をコピー(&C)|ShareMenu|C",
         " 記録(&R)|RecordsMenu|",
         " -|Srash2|",
         " 各種設定(&S)|SettingMenu|",

@@ -61,6 +61,12 @@ void TarvikFrm::BuildElements()
     caption_ = new ChainCaption(
         area_->MessageLabel, [this](double top) { area_->PlaceCaption(top); }, this);
     connect(&caption_->Timer(), &QTimer::timeout, this, &TarvikFrm::MessageTimer_Timer);
+    copied_.setSingleShot(true);
+    copied_.setInterval(wtexts::CopiedShownFor);
+    connect(&copied_, &QTimer::timeout, this, [this] {
+        copiedShown_ = false;
+        ShowDealLabel();
+    });
 }
 
 // ------------------------------------------------------- start and close

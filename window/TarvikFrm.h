@@ -15,6 +15,7 @@
 #include "ThreadRelay.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -85,7 +86,9 @@ public:
     // or once a short search finds it): the game is then recorded as
     // assisted.
     void Hint_Click();
-    void Share_Click(); // copies the share line
+    // Copies the share line (C), and says so, on the deal's panel for a
+    // moment and to a screen reader.
+    void Share_Click();
 
     // Presses the middle of a cell as a left click does (the keyboard and
     // screen readers' press action come this way).
@@ -181,6 +184,9 @@ private:
     // The deal in play, beside the rules; its par's search hands its
     // result over through the relay.
     DealSession deals_;
+    // The copy's confirmation on the deal's panel, while the timer runs.
+    QTimer copied_;
+    bool copiedShown_ = false;
 };
 
 } // namespace pelmora

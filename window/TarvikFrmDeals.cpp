@@ -112,15 +112,25 @@ void TarvikFrm::Share_Click()
     if (CommandsHeld())
         return;
     const QString line = ShareLine();
-    if (!line.isEmpty())
-        QGuiApplication::clipboard()->setText(line);
+    if (line.isEmpty()) {
+        spoken_->Speak(wtexts::SpokenNothingToCopy);
+        return;
+    }
+    QGuiApplication::clipboard()->setText(line);
+    copiedShown_ = true;
+    copied_.start();
+    ShowDealLabel();
+    spoken_->Speak(wtexts::SpokenCopied);
 }
 
 QString TarvikFrm::ShareLine() const { return ShareLineOf(deals_); }
 
 QString TarvikFrm::DealText() const { return area_->DealInfo->text(); }
 
-void TarvikFrm::ShowDealLabel() { area_->DealInfo->ShowLines(DealLabelText(deals_)); }
+void TarvikFrm::ShowDealLabel()
+{
+    area_->DealInfo->ShowLines(DealLabelText(deals_) + (copiedShown_ ? wtexts::CopiedLabel : QString()));
+}
 
 // The par came after the game's end: the game's record gets it, and the
 // end is shown and said with it.
@@ -136,6 +146,8 @@ void TarvikFrm::GameDealt(int colorCount, DealNumber deal)
 {
     deals_.Dealt(core_.GetPosition(), deal);
     recorder_.GameDealt(colorCount, deal);
+    copied_.stop();
+    copiedShown_ = false;
     ShowDealLabel();
     spoken_->Speak(SpokenDealOf(deals_));
 }

@@ -51,6 +51,11 @@ inline const QString AssistedLabel = QStringLiteral("\nヒント%1回（記録�
 inline const QString ShareDaily = QStringLiteral("Pelmora %1");
 inline const QString ShareNumbered = QStringLiteral("Pelmora No.%1（%2色）");
 inline const QString ShareLine = QStringLiteral("%1 — %2（目標スコアの%3%）");
+// The copy, confirmed on the deal's panel for a moment, and said.
+inline const QString CopiedLabel = QStringLiteral("\n結果をコピーしました");
+inline constexpr int CopiedShownFor = 3000; // milliseconds
+inline const QString SpokenCopied = QStringLiteral("結果をコピーしました");
+inline const QString SpokenNothingToCopy = QStringLiteral("コピーできる結果はまだありません。ゲームの終了後にコピーできます");
 inline const QString ShareLineAssisted = QStringLiteral("%1 — %2（目標スコアの%3%、ヒント%4回）");
 inline const QString SettingMenu = QStringLiteral("各種設定(&S)");
 inline const QString BGMMenu = QStringLiteral("BGMを鳴らす");
