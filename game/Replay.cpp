@@ -32,7 +32,7 @@ private:
 
 } // namespace
 
-std::optional<int> ScoreByTheRules(const Position& position)
+std::optional<std::vector<PressOutcome>> PressesByTheRules(const Position& position)
 {
     // Any colour count the board's colours fit in deals the same board.
     const int colours = IsValidColorCount(position.colours) ? position.colours : rules::MaxColours;
@@ -47,10 +47,22 @@ std::optional<int> ScoreByTheRules(const Position& position)
     core.StartGame();
     if (core.GetDealtBoard() != position.board)
         return std::nullopt; // a colour the count cannot hold
-    for (const Cell& cell : position.cleared)
-        if (!core.PressBlock(cell.column, cell.row).Cleared())
+    std::vector<PressOutcome> outcomes;
+    outcomes.reserve(position.cleared.size());
+    for (const Cell& cell : position.cleared) {
+        outcomes.push_back(core.PressBlock(cell.column, cell.row));
+        if (!outcomes.back().Cleared())
             return std::nullopt;
-    return core.GetScore();
+    }
+    return outcomes;
+}
+
+std::optional<int> ScoreByTheRules(const Position& position)
+{
+    const auto outcomes = PressesByTheRules(position);
+    if (!outcomes)
+        return std::nullopt;
+    return outcomes->empty() ? 0 : outcomes->back().score;
 }
 
 int ScoreOfPresses(const DealtBoard& board, const std::vector<Cell>& presses)

@@ -2,6 +2,8 @@
 // say it, and the same game reached again from the deal and the presses.
 
 #include "GameCore.h"
+#include "ParSearch.h"
+#include "PathWalk.h"
 #include "Replay.h"
 #include "RecordingPorts.h"
 #include "ScriptedRandom.h"
@@ -70,6 +72,8 @@ private slots:
     void aGameAHintHelpedSetsNoHighScore();
     void dealAndPressesPlayTheSameGameAgain_data();
     void dealAndPressesPlayTheSameGameAgain();
+    void aWalkAlongTheParShowsWhereAGameLeftIt_data();
+    void aWalkAlongTheParShowsWhereAGameLeftIt();
 };
 
 void ReplayTest::aPressSaysWhatItDid_data()
@@ -185,6 +189,70 @@ void ReplayTest::dealAndPressesPlayTheSameGameAgain()
     QCOMPARE(again.core.IsPlaying(), played.core.IsPlaying());
     QCOMPARE(again.log.calls, played.log.calls);
     QCOMPARE(ScoreByTheRules(played.core.GetPosition()), std::optional(played.core.GetScore()));
+}
+
+// A player's game beside the par's path of deal 42 in seven colours: the
+// first presses of the path, then (off) a clear of the player's own, or
+// (refused) a press the rules refuse.
+void ReplayTest::aWalkAlongTheParShowsWhereAGameLeftIt_data()
+{
+    QTest::addColumn<int>("along"); // presses of the path first
+    QTest::addColumn<QString>("then"); // "", "off" or "refused"
+    QTest::addColumn<int>("leftAt"); // -1: never
+    QTest::newRow("the whole path") << 100 << "" << -1;
+    QTest::newRow("its own first press") << 0 << "off" << 0;
+    QTest::newRow("twelve along, then its own") << 12 << "off" << 12;
+    QTest::newRow("ninety-nine along, then its own") << 99 << "off" << -2; // no other block is left
+    QTest::newRow("twelve along, then abandoned") << 12 << "" << -1;
+    QTest::newRow("no press at all") << 0 << "" << -1;
+    QTest::newRow("a press the rules refuse") << 5 << "refused" << -1;
+}
+
+void ReplayTest::aWalkAlongTheParShowsWhereAGameLeftIt()
+{
+    QFETCH(int, along);
+    QFETCH(QString, then);
+    QFETCH(int, leftAt);
+    static const SearchResult par = FindPar(42, 7);
+    const DealtBoard board = BoardOfDeal(42, 7);
+    std::vector<Cell> played(par.path.begin(), par.path.begin() + along);
+    if (then == "off") {
+        // The first clear the rules allow that the path does not make next.
+        for (int c = 1; c <= 10 && played.size() == std::size_t(along); ++c)
+            for (int r = 1; r <= 10 && played.size() == std::size_t(along); ++r) {
+                std::vector<Cell> tried = played;
+                tried.push_back({c, r});
+                if (!(tried.back() == par.path[std::size_t(along)]) && ScoreOfPresses(board, tried) >= 0)
+                    played = tried;
+            }
+        if (leftAt == -2) {
+            QCOMPARE(int(played.size()), along); // the last block is the path's
+            return;
+        }
+    } else if (then == "refused") {
+        played.push_back(par.path[std::size_t(along) + 40]); // never next to a cleared cell this early
+        QVERIFY(ScoreOfPresses(board, played) < 0);
+    }
+    const std::optional<PathWalk> walk = PathWalk::Of({board, 7, par.path}, played);
+    if (then == "refused") {
+        QVERIFY(!walk);
+        return;
+    }
+    QVERIFY(walk);
+    // The path, through the rules, press by press, to the par.
+    QCOMPARE(walk->Path().size(), par.path.size());
+    QCOMPARE(walk->Path().back().score, par.score);
+    QVERIFY(walk->Path().back().finished);
+    for (std::size_t i = 0; i < par.path.size(); ++i)
+        QCOMPARE(walk->Path()[i].cell, par.path[i]);
+    QCOMPARE(walk->LeftAt(), leftAt < 0 ? std::nullopt : std::optional(std::size_t(leftAt)));
+    if (leftAt >= 0) {
+        // Up to there both scored the same; the press there is the player's.
+        const std::size_t at = std::size_t(leftAt);
+        QCOMPARE(walk->ScoreBefore(at), at == 0 ? 0 : walk->Path()[at - 1].score);
+        QVERIFY(!(walk->Played()[at].cell == walk->Path()[at].cell));
+    }
+    QCOMPARE(walk->ScoreBefore(played.size() + 5), played.empty() ? 0 : walk->Played().back().score);
 }
 
 QTEST_GUILESS_MAIN(ReplayTest)
