@@ -1,5 +1,6 @@
 #include "BoardView.h"
 
+#include "CellMarks.h"
 #include "PictureSurface.h"
 #include "BoardTexts.h"
 
@@ -12,13 +13,6 @@
 #include <cmath>
 
 namespace pelmora {
-
-namespace {
-
-// The width of each of the cursor's two bands, in pixels of the design.
-constexpr double CursorBand = 2;
-
-} // namespace
 
 BoardView::BoardView(PictureSurface* board, PictureSurface* preview, const WindowGeometry& geometry,
                      std::function<void(QPoint cell)> press)
@@ -167,12 +161,8 @@ void BoardView::ClearHint()
 
 void BoardView::PlaceHint()
 {
-    // Bands as wide as the cursor's, in the cell's middle: inside the tile,
-    // clear of the cursor's frame.
-    const int band = std::max(2, static_cast<int>(std::lround(CursorBand * geometry_.PictureScale())));
-    const QRect cell = geometry_.CellRect(hintColumn_, hintRow_);
-    const int inset = 2 * band + 1;
-    board_->SetRing(cell.adjusted(inset, inset, -inset, -inset), band);
+    const int band = MarkBand(geometry_.PictureScale());
+    board_->SetRing(RingBox(geometry_.CellRect(hintColumn_, hintRow_), band), band);
 }
 
 bool BoardView::Key(int key)
@@ -215,10 +205,8 @@ void BoardView::ShowCursor()
 
 void BoardView::PlaceCursor()
 {
-    // Each band two pixels of the design wide (more when scaled): wider
-    // than the tile's own ring and frame, which it covers.
-    const int band = std::max(2, static_cast<int>(std::lround(CursorBand * geometry_.PictureScale())));
-    board_->SetMarker(geometry_.CellRect(cursorColumn_, cursorRow_), band);
+    // Wider than the tile's own ring and frame, which it covers.
+    board_->SetMarker(geometry_.CellRect(cursorColumn_, cursorRow_), MarkBand(geometry_.PictureScale()));
 }
 
 } // namespace pelmora

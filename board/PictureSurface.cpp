@@ -1,5 +1,7 @@
 #include "PictureSurface.h"
 
+#include "CellMarks.h"
+
 #include "DevicePixels.h"
 
 #include <QKeyEvent>
@@ -47,9 +49,9 @@ protected:
                 painter.fillRect(device, Qt::white);
         }
         if (!surface_->ring_.isNull())
-            PaintRing(painter);
+            PaintRingMark(painter, surface_->ring_, surface_->ringBand_);
         if (!surface_->marker_.isNull())
-            PaintMarker(painter);
+            PaintFrameMark(painter, surface_->marker_, surface_->markerBand_);
     }
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -66,39 +68,6 @@ protected:
     }
 
 private:
-    // Two bands of whole device pixels from the marker's edge inwards: black,
-    // then white. On every tile colour and on white one of the two stands
-    // out by far more than 3 : 1, and together they read as no tile's own
-    // thin frame.
-    void PaintMarker(QPainter& painter)
-    {
-        const int band = surface_->markerBand_;
-        QRect r = surface_->marker_;
-        for (const QColor& colour : {QColor(0, 0, 0), QColor(255, 255, 255)}) {
-            const QRegion ring = QRegion(r) - QRegion(r.adjusted(band, band, -band, -band));
-            for (const QRect& part : ring)
-                painter.fillRect(part, colour);
-            r.adjust(band, band, -band, -band);
-        }
-    }
-
-    // The same two bands as a ring: round, where the marker is square, so
-    // that the two never read as each other, one over the other included.
-    void PaintRing(QPainter& painter)
-    {
-        const int band = surface_->ringBand_;
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::NoBrush);
-        QRectF r = QRectF(surface_->ring_).adjusted(band / 2.0, band / 2.0, -band / 2.0, -band / 2.0);
-        for (const QColor& colour : {QColor(0, 0, 0), QColor(255, 255, 255)}) {
-            painter.setPen(QPen(colour, band));
-            painter.drawEllipse(r);
-            r.adjust(band, band, -band, -band);
-        }
-        painter.restore();
-    }
-
     PictureSurface* surface_;
 };
 
