@@ -90,6 +90,7 @@ void DealSession::Dealt(const Position& start, DealNumber number)
     par_.reset();
     finished_.reset();
     hints_ = 0;
+    pathSeen_ = false;
     stop_ = std::make_shared<std::atomic<bool>>(false);
     if (searchHeld_) {
         heldStart_ = Position{start.board, start.colours, {}};
@@ -136,6 +137,12 @@ void DealSession::ParArrived(unsigned long long game, SearchResult found)
 void DealSession::Finished(const GameSummary& game)
 {
     finished_ = game;
+}
+
+const std::vector<Cell>& DealSession::ParPath() const
+{
+    static const std::vector<Cell> none;
+    return par_ ? par_->path : none;
 }
 
 std::optional<int> DealSession::PercentOfPar() const

@@ -63,6 +63,8 @@ public:
     // streak. A day come back to later is played, and kept, as late.
     bool PlayedOnItsDay() const { return daily_ && *daily_ == dealtOn_; }
     std::optional<int> Par() const { return par_ ? std::optional(par_->score) : std::nullopt; }
+    // The presses that score the par, once it is found (else none).
+    const std::vector<Cell>& ParPath() const;
     const std::optional<GameSummary>& FinishedGame() const { return finished_; }
     // The finished game against the par, once both are known.
     std::optional<int> PercentOfPar() const;
@@ -78,6 +80,10 @@ public:
     // to clear. A hint given counts.
     std::optional<Cell> Hint(const Position& now);
     int HintsTaken() const { return hints_; }
+    // The par's whole path was looked at while the game was in play: the
+    // game is assisted, as by a hint.
+    void MarkPathSeen() { pathSeen_ = true; }
+    bool PathSeen() const { return pathSeen_; }
     // Called on the owner's thread when a hint's search has found the block
     // for the position after these presses.
     void OnHintFound(std::function<void(const std::vector<Cell>& at)> told) { hintFound_ = std::move(told); }
@@ -107,6 +113,7 @@ private:
     std::optional<SearchResult> par_;
     std::optional<GameSummary> finished_;
     int hints_ = 0;
+    bool pathSeen_ = false;
     std::shared_ptr<std::atomic<bool>> stop_;
     std::thread search_;
     bool searchHeld_ = false;

@@ -39,7 +39,9 @@ QString DealLabelText(const DealSession& deal)
         if (deal.ParBeaten())
             text += wtexts::ParBeatenLabel;
     }
-    if (deal.FinishedGame() && deal.HintsTaken() > 0)
+    if (deal.FinishedGame() && deal.PathSeen())
+        text += wtexts::PathSeenLabel;
+    else if (deal.FinishedGame() && deal.HintsTaken() > 0)
         text += wtexts::AssistedLabel.arg(deal.HintsTaken());
     return text;
 }
@@ -53,6 +55,8 @@ QString ShareLineOf(const DealSession& deal)
     const QString which = deal.Daily() ? wtexts::ShareDaily.arg(IsoText(*deal.Daily()))
                                        : wtexts::ShareNumbered.arg(game.deal).arg(game.colorCount);
     const QString score = QLocale(QLocale::English).toString(game.score);
+    if (deal.PathSeen())
+        return wtexts::ShareLinePathSeen.arg(which, score).arg(*percent);
     if (deal.HintsTaken() > 0)
         return wtexts::ShareLineAssisted.arg(which, score).arg(*percent).arg(deal.HintsTaken());
     return wtexts::ShareLine.arg(which, score).arg(*percent);
@@ -95,7 +99,9 @@ QString SpokenParOf(const DealSession& deal)
     QString words = wtexts::SpokenPar.arg(*deal.Par()).arg(*percent);
     if (deal.ParBeaten())
         words += wtexts::SpokenParBeaten;
-    if (deal.HintsTaken() > 0)
+    if (deal.PathSeen())
+        words += wtexts::SpokenPathSeen;
+    else if (deal.HintsTaken() > 0)
         words += wtexts::SpokenAssisted.arg(deal.HintsTaken());
     return words;
 }

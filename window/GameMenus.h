@@ -10,7 +10,7 @@ namespace pelmora {
 
 // What each menu item and each key of the whole window does.
 struct MenuHandlers {
-    std::function<void()> gameStart, mode6, mode7, dealByNumber, todaysDeal, dayDeal, hint, share, records;
+    std::function<void()> gameStart, mode6, mode7, dealByNumber, todaysDeal, dayDeal, hint, share, path, records;
     std::function<void()> bgm, symbols, exit, howto, showVersion, fullScreen, leaveFullScreen;
     std::function<void(int percent)> setVolume;
     std::function<void(int direction)> stepVolume;

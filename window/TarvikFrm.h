@@ -89,6 +89,10 @@ public:
     // Copies the share line (C), and says so, on the deal's panel for a
     // moment and to a screen reader.
     void Share_Click();
+    // The best found path, stepped through in a box of its own, window-
+    // modal (returns at once); in a game in play, once the player agrees
+    // that the game then counts as assisted.
+    void PathMenu_Click();
 
     // Presses the middle of a cell as a left click does (the keyboard and
     // screen readers' press action come this way).

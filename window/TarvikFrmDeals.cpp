@@ -8,6 +8,7 @@
 #include "DealWords.h"
 #include "GameArea.h"
 #include "MessageBox.h"
+#include "PathView.h"
 #include "WindowTexts.h"
 
 #include "GameMenus.h"
@@ -121,6 +122,38 @@ void TarvikFrm::Share_Click()
     copied_.start();
     ShowDealLabel();
     spoken_->Speak(wtexts::SpokenCopied);
+}
+
+void TarvikFrm::PathMenu_Click()
+{
+    if (CommandsHeld())
+        return;
+    if (!deals_.HasDeal()) {
+        ShowBox(wtexts::PathNoDeal, wtexts::PathTitle, MessageBox::Information);
+        return;
+    }
+    if (!deals_.Par()) {
+        ShowBox(wtexts::PathNoParYet, wtexts::PathTitle, MessageBox::Information);
+        return;
+    }
+    if (core_.IsPlaying() && !core_.IsAssisted()) {
+        if (ShowBox(wtexts::PathAskInPlay, wtexts::PathTitle, MessageBox::Question + MessageBox::YesNo)
+            != MessageBox::Yes)
+            return;
+    }
+    if (core_.IsPlaying()) {
+        core_.MarkAssisted();
+        deals_.MarkPathSeen();
+    }
+    std::optional<PathWalk> walk = PathWalk::Of({core_.GetDealtBoard(), core_.GetColorCount(), deals_.ParPath()},
+                                                core_.GetPresses());
+    if (!walk)
+        return; // a path the rules would not play is never shown
+    auto* view = new PathView(std::move(*walk), board_->Symbols(), [this](const QString& words) { spoken_->Speak(words); },
+                              this);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->open();
+    spoken_->Speak(view->SummaryText() + QStringLiteral(" ") + view->StepText());
 }
 
 QString TarvikFrm::ShareLine() const { return ShareLineOf(deals_); }

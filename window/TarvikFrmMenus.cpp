@@ -23,6 +23,7 @@ void TarvikFrm::BuildMenus()
     on.dayDeal = [this] { DayDeal_Click(); };
     on.hint = [this] { Hint_Click(); };
     on.share = [this] { Share_Click(); };
+    on.path = [this] { PathMenu_Click(); };
     on.records = [this] { RecordsMenu_Click(); };
     on.bgm = [this] { BGMMenu_Click(); };
     on.symbols = [this] { SymbolsMenu_Click(); };

@@ -57,6 +57,42 @@ inline constexpr int CopiedShownFor = 3000; // milliseconds
 inline const QString SpokenCopied = QStringLiteral("結果をコピーしました");
 inline const QString SpokenNothingToCopy = QStringLiteral("コピーできる結果はまだありません。ゲームの終了後にコピーできます");
 inline const QString ShareLineAssisted = QStringLiteral("%1 — %2（目標スコアの%3%、ヒント%4回）");
+// The best found path, stepped through: the menu item, and before it can
+// be shown, why not (no deal yet, its search still running), or what it
+// costs a game in play.
+inline const QString PathMenu = QStringLiteral("目標の手順を見る(&P)");
+inline const QString PathTitle = QStringLiteral("目標スコアの手順");
+inline const QString PathNoDeal = QStringLiteral("目標の手順は、問題を遊び始めると見られます。");
+inline const QString PathNoParYet = QStringLiteral("目標スコアの手順をまだ探しています。少し待ってから、もう一度選んでください。");
+inline const QString PathAskInPlay = QStringLiteral(
+    "手順を見ると、このゲームは「ヒントあり」になり、ハイスコアや今日の記録には残りません。手順を見ますか？");
+// The buttons; the pace of playing, in milliseconds a press.
+inline const QString PathFirst = QStringLiteral("最初へ");
+inline const QString PathBack = QStringLiteral("◀ 戻る");
+inline const QString PathPlay = QStringLiteral("再生");
+inline const QString PathPause = QStringLiteral("一時停止");
+inline const QString PathForward = QStringLiteral("進む ▶");
+inline const QString PathLast = QStringLiteral("最後へ");
+inline const QString PathWhereLeft = QStringLiteral("外れた所へ(&J)");
+inline constexpr int PathPace = 600;
+// A step: %1 presses shown of %2; the press just made (%1 column, %2 row,
+// %3 colour, %4 the chain, %5 the score); the player's score after as
+// many presses (%1); at the press where the game left the path, the
+// path's (%1, %2) and the player's (%3, %4).
+inline const QString PathStepOf = QStringLiteral("%1／%2手");
+inline const QString PathStepPress = QStringLiteral("：%1列%2行の%3、%4連鎖、目標の手順のスコア%5");
+inline const QString PathStepYours = QStringLiteral("。あなたのスコア%1");
+inline const QString PathStepLeftHere = QStringLiteral("。ここで外れました：目標は%1列%2行、あなたは%3列%4行");
+// Above the board: the par; where the game left the path (%1 the press,
+// %2 the score both had before it), or that it did not.
+inline const QString PathSummaryPar = QStringLiteral("目標スコア%1の手順。");
+inline const QString PathSummaryLeft = QStringLiteral("あなたのゲームは%1手目で目標の手順から外れました（それまでのスコア%2）。");
+inline const QString PathSummaryFollowed = QStringLiteral("あなたのゲームは最後まで目標の手順どおりでした。");
+inline const QString PathSummaryFollowedSoFar = QStringLiteral("あなたのゲームは%1手目まで目標の手順どおりです。");
+// A game in play whose path was seen: it counts as assisted.
+inline const QString PathSeenLabel = QStringLiteral("\n目標の手順を見た（記録なし）");
+inline const QString ShareLinePathSeen = QStringLiteral("%1 — %2（目標スコアの%3%、手順を見た）");
+inline const QString SpokenPathSeen = QStringLiteral("。目標の手順を見たので、ハイスコアや今日の記録にはなりません");
 inline const QString SettingMenu = QStringLiteral("各種設定(&S)");
 inline const QString BGMMenu = QStringLiteral("BGMを鳴らす");
 // The music's volume: the submenu, its steps (percent), and what is said.
