@@ -14,6 +14,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace pelmora::records {
@@ -166,20 +167,20 @@ void KeepRun(std::vector<DayRun>& runs, DayRun run)
     TrimAround(runs, KeptRuns, run.last, [](const DayRun& r) { return r.last; });
 }
 
-// A game line: false when it cannot be read. It is added to best when it
-// ranks there; only then is its time made a QDateTime.
-// Version 1 wrote three fields; later ones add the deal, the par and
-// whether a hint helped ("-" for a deal not known).
-bool ReadGame(const QByteArray& text, std::vector<Game>& best)
+// The fields of a game line, all but the time, which is only checked:
+// nothing when they cannot be read. Version 1 wrote three fields; later
+// ones add the deal, the par and whether a hint helped ("-" for a deal not
+// known).
+std::optional<std::pair<Game, WrittenTime>> ReadGameFields(const QByteArray& text)
 {
     const QList<QByteArray> parts = text.split(',');
     if (parts.size() != 3 && parts.size() != 6)
-        return false;
+        return std::nullopt;
     const auto written = ReadWrittenTime(parts[0].trimmed());
     const auto score = Number(parts[1].trimmed(), rules::HighestGameScore);
     const auto chain = Number(parts[2].trimmed(), rules::BlocksPerGame);
     if (!written || !score || !chain)
-        return false;
+        return std::nullopt;
     Game game;
     game.score = static_cast<int>(*score);
     game.longestChain = static_cast<int>(*chain);
@@ -189,18 +190,54 @@ bool ReadGame(const QByteArray& text, std::vector<Game>& best)
         const auto par = Number(parts[4].trimmed(), rules::HighestGameScore);
         const QByteArray assisted = parts[5].trimmed();
         if ((deal != "-" && !number) || !par || (assisted != "0" && assisted != "1"))
-            return false;
+            return std::nullopt;
         if (number)
             game.deal = static_cast<unsigned long long>(*number);
         game.par = static_cast<int>(*par);
         game.assisted = assisted == "1";
     }
+    return std::pair(game, *written);
+}
+
+QByteArray GameFields(const Game& game)
+{
+    return FormatFinishedAt(game.finishedAt) + ',' + QByteArray::number(game.score) + ','
+        + QByteArray::number(game.longestChain) + ',' + (game.deal ? QByteArray::number(*game.deal) : QByteArray("-"))
+        + ',' + QByteArray::number(game.par) + ',' + (game.assisted ? "1" : "0");
+}
+
+// A game line of the best: false when it cannot be read. It is added to
+// best when it ranks there; only then is its time made a QDateTime.
+bool ReadGame(const QByteArray& text, std::vector<Game>& best)
+{
+    auto fields = ReadGameFields(text);
+    if (!fields)
+        return false;
+    Game& game = fields->first;
     if (game.assisted)
         return false; // a game a hint helped is never among the best
-    if (best.size() >= static_cast<std::size_t>(KeptGames) && *score < best.back().score)
+    if (best.size() >= static_cast<std::size_t>(KeptGames) && game.score < best.back().score)
         return true; // read, but ranks below the kept ones
-    game.finishedAt = MomentOf(*written);
+    game.finishedAt = MomentOf(fields->second);
     Keep(best, game);
+    return true;
+}
+
+// A line of the last games, in the order they finished.
+void KeepRecent(std::vector<Game>& recent, const Game& game)
+{
+    recent.push_back(game);
+    if (recent.size() > static_cast<std::size_t>(KeptRecent))
+        recent.erase(recent.begin(), recent.end() - KeptRecent);
+}
+
+bool ReadRecent(const QByteArray& text, std::vector<Game>& recent)
+{
+    auto fields = ReadGameFields(text);
+    if (!fields)
+        return false;
+    fields->first.finishedAt = MomentOf(fields->second);
+    KeepRecent(recent, fields->first);
     return true;
 }
 
@@ -302,6 +339,7 @@ void Apply(Records& records, const Change& change)
             mode.assisted = static_cast<int>(std::min<long long>(MaxCount, mode.assisted + 1LL));
         else
             Keep(mode.best, game);
+        KeepRecent(mode.recent, game);
         if (const auto percent = game.PercentOfPar()) {
             mode.percentSum = std::min(MaxScoreSum, mode.percentSum + *percent);
             mode.withPar = static_cast<int>(std::min<long long>(MaxCount, mode.withPar + 1LL));
@@ -317,9 +355,11 @@ void Apply(Records& records, const Change& change)
         const auto percent = late.PercentOfPar();
         if (!percent)
             return;
-        for (Game& kept : mode.best)
-            if (kept.par == 0 && kept.finishedAt == late.finishedAt && kept.deal == late.deal && kept.score == late.score)
-                kept.par = late.par;
+        for (std::vector<Game>* games : {&mode.best, &mode.recent})
+            for (Game& kept : *games)
+                if (kept.par == 0 && kept.finishedAt == late.finishedAt && kept.deal == late.deal
+                    && kept.score == late.score)
+                    kept.par = late.par;
         if (change.daily)
             for (DailyRecord& day : records.days)
                 if (day.day == *change.daily && day.par == 0)
@@ -352,6 +392,41 @@ int Records::LongestStreak() const
     for (const DayRun& run : runs)
         longest = std::max(longest, run.Length());
     return longest;
+}
+
+ShareHistory HistoryOf(const std::vector<Game>& recent)
+{
+    ShareHistory history;
+    history.games = int(recent.size());
+    std::vector<int> shares;
+    for (const Game& game : recent) {
+        history.assisted += game.assisted;
+        if (const auto percent = game.PercentOfPar(); percent && !game.assisted)
+            shares.push_back(*percent);
+    }
+    history.measured = int(shares.size());
+    if (shares.empty())
+        return history;
+    history.last = shares.back();
+    long long sum = 0;
+    for (int share : shares)
+        sum += share;
+    history.average = int(std::lround(double(sum) / double(shares.size())));
+    history.best = *std::max_element(shares.begin(), shares.end());
+    if (shares.size() >= 2) {
+        // The least-squares slope, times the span it covers.
+        const double n = double(shares.size()), meanX = (n - 1) / 2, meanY = double(sum) / n;
+        double across = 0, spread = 0;
+        for (std::size_t i = 0; i < shares.size(); ++i) {
+            across += (double(i) - meanX) * (shares[i] - meanY);
+            spread += (double(i) - meanX) * (double(i) - meanX);
+        }
+        const double rise = across / spread * (n - 1);
+        history.trend = rise >= TrendPoints    ? ShareHistory::Trend::Up
+                        : rise <= -TrendPoints ? ShareHistory::Trend::Down
+                                               : ShareHistory::Trend::Level;
+    }
+    return history;
 }
 
 std::optional<int> DailyRecord::PercentOfPar() const
@@ -427,8 +502,8 @@ ReadResult Parse(const QByteArray& text, Records* records, int* skipped)
             continue;
         }
         const QByteArray key = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
-        if (key == "Game") {
-            if (!ReadGame(value, mode->best))
+        if (key == "Game" || key == "Last") {
+            if (!(key == "Game" ? ReadGame(value, mode->best) : ReadRecent(value, mode->recent)))
                 ++*skipped;
             continue;
         }
@@ -446,9 +521,9 @@ ReadResult Parse(const QByteArray& text, Records* records, int* skipped)
 QByteArray Format(const Records& records)
 {
     QByteArray out = Magic + QByteArray::number(Version) + '\n';
-    out += "# Pelmora's finished games per colour mode: counts, and the ten best games\n"
-           "# (finished at, score, longest chain, deal, best found score, 1 when a hint\n"
-           "# helped), each day's deal (its best score, best found score, 1 when played\n"
+    out += "# Pelmora's finished games per colour mode: counts, the ten best games and\n"
+           "# the last fifty (finished at, score, longest chain, deal, best found score,\n"
+           "# 1 when a hint helped), each day's deal (its best score, best found score, 1 when played\n"
            "# on its day) and the runs of days played on their day.\n";
     for (std::size_t m = 0; m < records.modes.size(); ++m) {
         const ModeRecords& mode = records.modes[m];
@@ -456,10 +531,9 @@ QByteArray Format(const Records& records)
         for (const ModeKey& key : ModeKeys)
             out += QByteArray(key.key) + '=' + QByteArray::number(key.Get(mode)) + '\n';
         for (const Game& game : mode.best)
-            out += "Game=" + FormatFinishedAt(game.finishedAt) + ',' + QByteArray::number(game.score) + ','
-                + QByteArray::number(game.longestChain) + ','
-                + (game.deal ? QByteArray::number(*game.deal) : QByteArray("-")) + ','
-                + QByteArray::number(game.par) + ',' + (game.assisted ? "1" : "0") + '\n';
+            out += "Game=" + GameFields(game) + '\n';
+        for (const Game& game : mode.recent)
+            out += "Last=" + GameFields(game) + '\n';
     }
     if (!records.days.empty() || !records.runs.empty()) {
         out += "\n[Daily]\n";

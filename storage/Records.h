@@ -18,9 +18,11 @@
 namespace pelmora::records {
 
 // 2: games keep their deal, par and whether a hint helped; the day's deals.
-// 3: each day's deal keeps its par and whether it was played on its day.
+// 3: each day's deal keeps its par and whether it was played on its day;
+//    each mode its last finished games.
 inline constexpr int Version = 3;
 inline constexpr int KeptGames = 10; // per colour mode
+inline constexpr int KeptRecent = 50; // the last finished games, per colour mode
 
 struct Game {
     Game() = default;
@@ -45,11 +47,29 @@ struct ModeRecords {
     int bestScore = 0;      // of every finished game, kept or not
     int longestChain = 0;   // ever
     std::vector<Game> best; // at most KeptGames, best first; never assisted games
+    std::vector<Game> recent; // the last KeptRecent finished, oldest first; assisted ones too
     int assisted = 0;       // finished games a hint helped
     long long percentSum = 0; // of finished games with a par: their percentages
     int withPar = 0;          // and how many
     bool operator==(const ModeRecords&) const = default;
 };
+
+// The last finished games' share of the par at a glance: how many there
+// are, and of those with a par and no hint the last, the average and the
+// best share, and whether the shares go up or down.
+struct ShareHistory {
+    enum class Trend { Unknown, Up, Level, Down };
+    int games = 0;    // finished games kept
+    int assisted = 0; // of them, a hint helped
+    int measured = 0; // with a par and no hint: the figures below are theirs
+    std::optional<int> last, average, best;
+    Trend trend = Trend::Unknown;
+    bool operator==(const ShareHistory&) const = default;
+};
+// The trend is the least-squares line through the measured shares: up or
+// down when it rises or falls by TrendPoints or more over them.
+inline constexpr int TrendPoints = 5;
+ShareHistory HistoryOf(const std::vector<Game>& recent);
 
 // The day's deal: per local date, the best score of its deal, its par
 // (0: unknown) and whether it was played on that very day (a day come back

@@ -82,6 +82,9 @@ private slots:
     void streaksPastTheKeptDaysAndDaysAhead();
     void anAssistedGameCountsButNotAmongTheBest();
     void aParFoundAfterTheEndJoinsItsGame();
+    void theLastGamesAreKeptInTheirOrder();
+    void theLastGamesShareAtAGlance_data();
+    void theLastGamesShareAtAGlance();
     void aBadFileIsKeptAsideNeverLost_data();
     void aBadFileIsKeptAsideNeverLost();
     void aNewerFileIsLeftAlone();
@@ -347,6 +350,8 @@ void RecordsTest::aParFoundAfterTheEndJoinsItsGame()
     QCOMPARE(int(mode.best.size()), 2);
     QCOMPARE(mode.best[0].par, 0);     // minute 1: not the game that was found
     QCOMPARE(mode.best[1].par, 10000); // minute 2
+    QCOMPARE(mode.recent[0].par, 0);   // and among the last games
+    QCOMPARE(mode.recent[1].par, 10000);
     Records read;
     QCOMPARE(Parse(Format(records), &read), ReadResult::Read);
     QCOMPARE(read, records);
@@ -365,6 +370,85 @@ void RecordsTest::aParFoundAfterTheEndJoinsItsGame()
     Apply(full, lowFound);
     QCOMPARE(full.Mode(7).withPar, 1);
     QCOMPARE(full.Mode(7).percentSum, 10);
+}
+
+// The last fifty finished games, assisted ones among them, in the order
+// they finished, through the file; the fifty-first pushes out the first.
+void RecordsTest::theLastGamesAreKeptInTheirOrder()
+{
+    Records records;
+    for (int i = 0; i < KeptRecent + 1; ++i) {
+        Change finished = Finished(6, 1000 + i, 5, i);
+        finished.finished->par = 2000;
+        finished.finished->assisted = i % 7 == 0;
+        Apply(records, finished);
+    }
+    const ModeRecords& mode = records.Mode(6);
+    QCOMPARE(int(mode.recent.size()), KeptRecent);
+    QCOMPARE(mode.recent.front().score, 1001);
+    QCOMPARE(mode.recent.back().score, 1000 + KeptRecent);
+    QVERIFY(mode.recent[6].assisted); // the game of minute 7
+    QVERIFY(records.Mode(7).recent.empty());
+    Records read;
+    QCOMPARE(Parse(Format(records), &read), ReadResult::Read);
+    QCOMPARE(read, records);
+    // More lines than are kept: the last ones are.
+    QByteArray text = Format(records);
+    text.replace("Last=", "Last=2026-12-13T09:00:00+00:00,1,1,-,0,0\nLast=");
+    QCOMPARE(Parse(text, &read), ReadResult::Read);
+    QCOMPARE(int(read.Mode(6).recent.size()), KeptRecent);
+    QCOMPARE(read.Mode(6).recent.back().score, 1000 + KeptRecent);
+}
+
+// Shares of the par of the last games, oldest first: -1 a game without a
+// par, a share over 1000 one a hint helped (share - 1000).
+void RecordsTest::theLastGamesShareAtAGlance_data()
+{
+    using Trend = ShareHistory::Trend;
+    QTest::addColumn<QList<int>>("shares");
+    QTest::addColumn<int>("measured");
+    QTest::addColumn<int>("last"); // -1: none
+    QTest::addColumn<int>("average");
+    QTest::addColumn<int>("best");
+    QTest::addColumn<int>("trend");
+    QTest::newRow("none") << QList<int>{} << 0 << -1 << -1 << -1 << int(Trend::Unknown);
+    QTest::newRow("one") << QList<int>{80} << 1 << 80 << 80 << 80 << int(Trend::Unknown);
+    QTest::newRow("rising") << QList<int>{60, 70, 80, 90} << 4 << 90 << 75 << 90 << int(Trend::Up);
+    QTest::newRow("falling") << QList<int>{95, 90, 85} << 3 << 85 << 90 << 95 << int(Trend::Down);
+    QTest::newRow("level within the bound") << QList<int>{80, 84, 80, 84} << 4 << 84 << 82 << 84 << int(Trend::Level);
+    QTest::newRow("hints and no par pass over")
+        << QList<int>{70, 1100, -1, 72, 1100} << 2 << 72 << 71 << 72 << int(Trend::Level);
+    QTest::newRow("only hinted") << QList<int>{1090, 1095} << 0 << -1 << -1 << -1 << int(Trend::Unknown);
+    QTest::newRow("beyond the par") << QList<int>{100, 120} << 2 << 120 << 110 << 120 << int(Trend::Up);
+}
+
+void RecordsTest::theLastGamesShareAtAGlance()
+{
+    QFETCH(QList<int>, shares);
+    QFETCH(int, measured);
+    QFETCH(int, last);
+    QFETCH(int, average);
+    QFETCH(int, best);
+    QFETCH(int, trend);
+    std::vector<Game> recent;
+    int assisted = 0;
+    for (int share : shares) {
+        Game game(QDateTime(), 0, 1);
+        game.assisted = share > 1000;
+        assisted += game.assisted;
+        game.par = share < 0 ? 0 : 1000;
+        game.score = share < 0 ? 500 : (share % 1000) * 10;
+        recent.push_back(game);
+    }
+    const ShareHistory history = HistoryOf(recent);
+    const auto given = [](int v) { return v < 0 ? std::nullopt : std::optional(v); };
+    QCOMPARE(history.games, int(shares.size()));
+    QCOMPARE(history.assisted, assisted);
+    QCOMPARE(history.measured, measured);
+    QCOMPARE(history.last, given(last));
+    QCOMPARE(history.average, given(average));
+    QCOMPARE(history.best, given(best));
+    QCOMPARE(int(history.trend), trend);
 }
 
 void RecordsTest::parse_data()
