@@ -5,6 +5,7 @@
 #include "Records.h"
 #include "RecordsBox.h"
 #include "Settings.h"
+#include "FileHelpers.h"
 #include "StalledSaver.h"
 #include "WindowFixture.h"
 
@@ -81,6 +82,7 @@ private slots:
     void theWindowGoesOnWhileAnotherCopyHoldsTheRecords();
     void theBoxFitsTheScreenWithItsCloseButton();
     void theStreakAndTodaysBestIgnoreDaysAhead();
+    void theChartShowsTheLastGamesShares();
 
 private:
     QTemporaryDir data_;
@@ -309,6 +311,59 @@ void RecordsBoxTest::theStreakAndTodaysBestIgnoreDaysAhead()
     auto* streak = box->findChild<QLabel*>(QStringLiteral("RecordsStreak"));
     QVERIFY(streak);
     QCOMPARE(streak->text(), QStringLiteral("今日の問題：連続2日（最長4日）、今日の最高4321"));
+    box->close();
+}
+
+// A records file of the last games: seven colours, shares rising from
+// 60 % to 96 % over ten games, and two a hint helped at 100 %. The chart
+// says the figures without those two, and draws both kinds of mark.
+void RecordsBoxTest::theChartShowsTheLastGamesShares()
+{
+    QByteArray text = "Pelmora records 3\n[Mode7]\nFinished=12\n";
+    for (int i = 0; i < 12; ++i) {
+        const bool hinted = i == 3 || i == 8;
+        const int score = hinted ? 5000 : 3000 + 200 * (i - (i > 3) - (i > 8)) * 1; // 60 % up by 4 % a game
+        text += "Last=2026-12-13T10:" + QByteArray::number(10 + i) + ":00+00:00," + QByteArray::number(score)
+            + ",5,42,5000," + (hinted ? "1" : "0") + "\n";
+    }
+    WriteAll(records::RecordsFilePath(), text);
+    WindowRig rig;
+    RecordsBox* box = OpenBox(rig);
+    QVERIFY(box);
+    auto* chart = box->findChild<QWidget*>(QStringLiteral("RecordsChart7"));
+    auto* words = box->findChild<QLabel*>(QStringLiteral("RecordsChartWords7"));
+    QVERIFY(chart && words);
+    const QString expected = QStringLiteral("直近12ゲームの目標比：最新96%、平均78%、最高96%、上向き（ヒントありの2ゲームは除く）");
+    QCOMPARE(words->text(), expected);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(chart);
+    QVERIFY(read);
+    QCOMPARE(read->text(QAccessible::Name), QStringLiteral("目標比の推移（直近12ゲーム）"));
+    QCOMPARE(read->text(QAccessible::Description), expected);
+    // Six colours: no games, said so.
+    QCOMPARE(box->findChild<QLabel*>(QStringLiteral("RecordsChartWords6"))->text(),
+             QStringLiteral("まだ終わったゲームはありません"));
+
+    // Shown on the mode's page: the plain games' dots and the hinted ones'
+    // hollow diamonds, and the line rising to the right.
+    box->findChild<QTabWidget*>(QStringLiteral("RecordsTabs"))->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QVERIFY(chart->isVisible());
+    QVERIFY(chart->width() >= 200);
+    const QImage image = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    double rows[2] = {0, 0}; // the plain pixels' rows, left half and right half
+    int plain[2] = {0, 0}, hinted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 150 && c.red() < 40) {
+                rows[x >= image.width() / 2] += y;
+                ++plain[x >= image.width() / 2];
+            }
+            hinted += c.red() > 180 && c.green() > 60 && c.green() < 120 && c.blue() < 40;
+        }
+    QVERIFY2(hinted > 10, qPrintable(QString::number(hinted)));
+    QVERIFY(plain[0] > 10 && plain[1] > 10);
+    QVERIFY(rows[0] / plain[0] > rows[1] / plain[1]); // higher on the right
     box->close();
 }
 

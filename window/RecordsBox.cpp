@@ -3,6 +3,7 @@
 #include "Settings.h"
 
 #include "OwnLook.h"
+#include "ShareChart.h"
 #include "WindowTexts.h"
 
 #include <QDialogButtonBox>
@@ -202,7 +203,19 @@ QWidget* RecordsBox::ModePage(const records::ModeRecords& mode, int colorCount,
         stats->setItem(row, 1, value);
     }
     FitToContents(stats);
-    layout->addWidget(stats, 0, Qt::AlignTop);
+    // Below the statistics, the last games at a glance, and the same in
+    // words, which a screen reader hears as the chart's description.
+    auto* statsColumn = new QVBoxLayout;
+    statsColumn->addWidget(stats, 0, Qt::AlignTop);
+    auto* chart = new ShareChart(mode.recent, page);
+    chart->setObjectName(QStringLiteral("RecordsChart%1").arg(colorCount));
+    statsColumn->addWidget(chart);
+    auto* words = new QLabel(ShareChart::WordsOf(records::HistoryOf(mode.recent)), page);
+    words->setObjectName(QStringLiteral("RecordsChartWords%1").arg(colorCount));
+    words->setWordWrap(true);
+    statsColumn->addWidget(words);
+    statsColumn->addStretch();
+    layout->addLayout(statsColumn);
     best_[index] = best;
     stats_[index] = stats;
     return page;

@@ -128,6 +128,18 @@ inline const QStringList RecordsStatNames{QStringLiteral("開始したゲーム"
 // The day's deal: %1 consecutive days, %2 the most ever, %3 today's best
 // or "—".
 inline const QString RecordsStreak = QStringLiteral("今日の問題：連続%1日（最長%2日）、今日の最高%3");
+// The chart of the last games' share of the par: its name (%1 games), and
+// its words: %1 games, %2 the last share, %3 the average, %4 the best;
+// the trend; the games a hint helped (%1), which the figures leave out.
+inline const QString ChartName = QStringLiteral("目標比の推移（直近%1ゲーム）");
+inline const QString ChartWords = QStringLiteral("直近%1ゲームの目標比：最新%2%、平均%3%、最高%4%");
+inline const QString ChartTrend = QStringLiteral("、%1");
+inline const QString ChartTrendUp = QStringLiteral("上向き");
+inline const QString ChartTrendLevel = QStringLiteral("横ばい");
+inline const QString ChartTrendDown = QStringLiteral("下向き");
+inline const QString ChartAssisted = QStringLiteral("（ヒントありの%1ゲームは除く）");
+inline const QString ChartNoGames = QStringLiteral("まだ終わったゲームはありません");
+inline const QString ChartNoShares = QStringLiteral("直近%1ゲームに、ヒントなしで目標比のわかるゲームはありません");
 inline const QString RecordsNewest = QStringLiteral("（今回）");
 inline const QString RecordsNoGames = QStringLiteral("まだ終わったゲームはありません。");
 // Only games a hint helped have finished: none of them is ranked.
