@@ -291,6 +291,19 @@ void OrcaTest::wholeGameByKeyboardIsSpokenInOrder()
     const QStringList end = said.Since();
     QCOMPARE(std::count_if(end.begin(), end.end(), [](const QString& l) { return l.contains(QStringLiteral("ゲーム終了")); }),
              1);
+
+    // The best found path, from the keyboard: where the game left it as
+    // the box opens, then each step as it is made; Escape closes it.
+    Key("p");
+    const QString opened = said.WaitFor(QStringLiteral("の手順。"));
+    QVERIFY2(opened.contains(QStringLiteral("目標スコア")) && opened.contains(QStringLiteral("0／100手")),
+             qPrintable(opened + " | " + said.Since().join(" | ")));
+    Key("Right");
+    QVERIFY2(!said.WaitFor(QStringLiteral("1／100手：")).isEmpty(), qPrintable(said.Since().join(" | ")));
+    Key("End");
+    QVERIFY2(!said.WaitFor(QStringLiteral("100／100手：")).isEmpty(), qPrintable(said.Since().join(" | ")));
+    Key("Escape");
+    QTest::qWait(500);
 }
 
 void OrcaTest::wholeGameByMouseIsSpokenOnce()

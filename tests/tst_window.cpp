@@ -381,7 +381,7 @@ void WindowTest::menuTree()
         " 日付を選んで遊ぶ(&D)...|DayDeal|",
         " ヒント(&H)|HintMenu|H",
         " 結果をコピー(&C)|ShareMenu|C",
-        " 目標の手順を見る(&P)|PathMenu|",
+        " 目標の手順を見る(&P)|PathMenu|P",
         " 記録(&R)|RecordsMenu|",
         " -|Srash2|",
         " 各種設定(&S)|SettingMenu|",

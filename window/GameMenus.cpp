@@ -47,7 +47,7 @@ GameMenus::GameMenus(QMainWindow* window, const MenuHandlers& on)
     item(gameMenu, "DayDeal", wtexts::DayDeal, on.dayDeal);
     item(gameMenu, "HintMenu", wtexts::HintMenu, on.hint)->setShortcut(Qt::Key_H);
     item(gameMenu, "ShareMenu", wtexts::ShareMenu, on.share)->setShortcut(Qt::Key_C);
-    item(gameMenu, "PathMenu", wtexts::PathMenu, on.path);
+    item(gameMenu, "PathMenu", wtexts::PathMenu, on.path)->setShortcut(Qt::Key_P);
     item(gameMenu, "RecordsMenu", wtexts::RecordsMenu, on.records);
     separator(gameMenu, "Srash2");
     QMenu* settingMenu = named(gameMenu->addMenu(wtexts::SettingMenu), "SettingMenu");
