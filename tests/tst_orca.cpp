@@ -129,6 +129,7 @@ private slots:
     void cleanupTestCase();
     void wholeGameByKeyboardIsSpokenInOrder();
     void wholeGameByMouseIsSpokenOnce();
+    void theMenusOpenByTheirKeys();
 
 private:
     void Key(const char* keysym) { x_.Key(keysym); }
@@ -343,6 +344,37 @@ void OrcaTest::wholeGameByMouseIsSpokenOnce()
     QCOMPARE(std::count_if(all.begin(), all.end(), [](const QString& l) { return clearWords.match(l).hasMatch(); }), 100);
     QCOMPARE(std::count_if(all.begin(), all.end(), [](const QString& l) { return l.contains(QStringLiteral("ゲーム終了")); }),
              1);
+}
+
+// Alt+G and Alt+H open their menus every time while Orca runs, with both
+// cores busy: the menus are the only way to the records and the deals by
+// day and number.
+void OrcaTest::theMenusOpenByTheirKeys()
+{
+    OrcaSpeech& said = *said_;
+    const struct {
+        const char* key;
+        QString firstItem;
+    } menus[] = {{"g", QStringLiteral("開始")}, {"h", QStringLiteral("遊び方")}};
+    for (const auto& menu : menus) {
+        int opened = 0;
+        QStringList missed;
+        for (int i = 0; i < 10; ++i) {
+            const qsizetype before = said.Mark();
+            x_.Key(menu.key, "Alt_L");
+            if (!said.WaitFor(menu.firstItem, 4000).isEmpty())
+                ++opened;
+            else {
+                said.BackTo(before);
+                missed << said.Since().join(" | ");
+            }
+            Key("Escape");
+            QTest::qWait(400);
+            said.Since();
+        }
+        QVERIFY2(opened == 10, qPrintable(QStringLiteral("Alt+%1: %2 of 10; missed: %3")
+                                              .arg(QLatin1String(menu.key)).arg(opened).arg(missed.join(" || "))));
+    }
 }
 
 QTEST_GUILESS_MAIN(OrcaTest)

@@ -70,6 +70,7 @@ private slots:
     void everyButtonClears();
     void pressesOffThePlayingAreaAreHarmless();
     void menuTree();
+    void aMenuOpenedByItsKeyStaysOpenWhenItsAltComesLate();
     void volumeStepsFromTheMenuAndKeys();
     void f2StartsLikeTheMenuIncludingTheQuestion();
     void decliningTheQuestionDrawsNothing();
@@ -837,6 +838,30 @@ void WindowTest::platformChoice()
     for (int i = 0; i < 3; ++i)
         saved[i].isEmpty() ? qunsetenv(names[i]) : qputenv(names[i], saved[i]);
     QCOMPARE(chosen, expected);
+}
+
+// Under a screen reader, Qt delivers a key press only once the reader has
+// seen it, while Alt+G's shortcut opens the menu at once: the Alt press
+// comes after the menu has opened, posted to the window as Qt's bridge
+// posts it. The menu stays open; Alt pressed after that still closes it.
+void WindowTest::aMenuOpenedByItsKeyStaysOpenWhenItsAltComesLate()
+{
+    WindowRig rig;
+    QWindow* window = rig.window->windowHandle();
+    for (const auto& [key, name] : {std::pair{Qt::Key_G, "GameMenu"}, std::pair{Qt::Key_H, "HelpMenu"}}) {
+        auto* menu = rig.window->findChild<QMenu*>(QLatin1String(name));
+        QVERIFY(menu);
+        QTest::keyClick(window, key, Qt::AltModifier); // Alt down, the key, Alt up
+
+        QTRY_VERIFY(menu->isVisible());
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier));
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        QVERIFY2(menu->isVisible(), name);
+        QTest::keyClick(menu->windowHandle(), Qt::Key_Alt);
+        QTRY_VERIFY2(!menu->isVisible(), name);
+    }
 }
 
 QTEST_MAIN(WindowTest)

@@ -1,6 +1,7 @@
 #include "GameMenus.h"
 
 #include "CheckItemAccessible.h"
+#include "LateAltKeys.h"
 #include "MenuBarEdge.h"
 #include "WindowTexts.h"
 
@@ -16,6 +17,7 @@ namespace pelmora {
 GameMenus::GameMenus(QMainWindow* window, const MenuHandlers& on)
 {
     InstallCheckItemAccessibility();
+    LateAltKeys::Install();
     auto item = [&](QMenu* menu, const char* name, const QString& caption, const std::function<void()>& handler) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QLatin1String(name));
