@@ -186,7 +186,10 @@ QString CellAccessible::text(QAccessible::Text t) const
     if (t != QAccessible::Name)
         return {};
     BoardSource* f = table_->frame();
-    return CellName(column_, row_, f ? f->ShownCell(column_, row_) : -1);
+    if (!f)
+        return CellName(column_, row_, -1);
+    const bool underCursor = f->CursorShown() && f->CursorColumn() == column_ && f->CursorRow() == row_;
+    return CellName(column_, row_, f->ShownCell(column_, row_), underCursor ? f->ClearedUnderCursor() : -1);
 }
 
 QRect CellAccessible::rect() const
@@ -255,9 +258,12 @@ void MakeAnnouncer(QWidget* announcer)
     Add(announcer, nullptr);
 }
 
-QString CellName(int column, int row, int colour)
+QString CellName(int column, int row, int colour, int justCleared)
 {
-    return wtexts::CellName.arg(wtexts::ColourName(colour, wtexts::ClearedCell)).arg(column).arg(row);
+    const QString shown = colour < 0 && justCleared >= 0
+        ? wtexts::JustClearedCell.arg(wtexts::ColourName(justCleared, QString()))
+        : wtexts::ColourName(colour, wtexts::ClearedCell);
+    return wtexts::CellName.arg(shown).arg(column).arg(row);
 }
 
 } // namespace pelmora

@@ -19,6 +19,9 @@ public:
     virtual bool CursorShown() const = 0;
     virtual int CursorColumn() const = 0;
     virtual int CursorRow() const = 0;
+    // The colour of the block cleared under the cursor since it came to its
+    // cell, or -1.
+    virtual int ClearedUnderCursor() const = 0;
     virtual QRect CellRect(int column, int row) const = 0;
     // The cell under a point, or (0, 0).
     virtual QPoint CellAt(QPointF logical) const = 0;
@@ -38,7 +41,10 @@ void MakeBoardAccessible(QWidget* board, BoardSource* source);
 // said to show, is what the game announces.
 void MakeAnnouncer(QWidget* announcer);
 
-// The name a cell is read out by.
-QString CellName(int column, int row, int colour);
+// The name a cell is read out by: by what it shows, or, for the cell
+// under the cursor whose block it has just cleared, by that block
+// ("赤を消去、3列5行"), so that a screen reader that reads the cursor's
+// cell late, after the clear, still says what the player moved to.
+QString CellName(int column, int row, int colour, int justCleared = -1);
 
 } // namespace pelmora

@@ -22,6 +22,9 @@ inline QString ColourName(int colour, const QString& otherwise)
                                                                          : otherwise;
 }
 inline const QString ClearedCell = QStringLiteral("消去済み");
+// The cell under the cursor whose block the cursor has just cleared: what
+// it was ("%1" its colour), true however late a screen reader reads it.
+inline const QString JustClearedCell = QStringLiteral("%1を消去");
 inline const QString CellName = QStringLiteral("%1、%2列%3行");
 inline const QString ChainPreviewName = QStringLiteral("連鎖の色：%1");
 inline const QString NoChainColour = QStringLiteral("なし");

@@ -28,12 +28,15 @@ BoardView::BoardView(PictureSurface* board, PictureSurface* preview, const Windo
 void BoardView::DrawTile(int column, int row, int colour)
 {
     ClearHint();
+    clearedUnderCursor_ = -1;
     ShowCell(column, row, colour);
 }
 
 void BoardView::BlankCell(int column, int row)
 {
     ClearHint();
+    if (cursorShown_ && column == cursorColumn_ && row == cursorRow_ && OnBoard(column, row))
+        clearedUnderCursor_ = shown_[Index(column, row)];
     ShowCell(column, row, -1);
 }
 
@@ -124,6 +127,7 @@ QPoint BoardView::CellAt(QPointF logical) const
 void BoardView::MousePress(QPointF logical)
 {
     cursorShown_ = false;
+    clearedUnderCursor_ = -1;
     board_->ClearMarker();
     // The press lands in the cell drawn under it, whatever the scale; off
     // the board it clears nothing.
@@ -196,6 +200,7 @@ bool BoardView::Key(int key)
 
 void BoardView::ShowCursor()
 {
+    clearedUnderCursor_ = -1; // the cursor on a cell anew
     PlaceCursor();
     // A screen reader follows the cursor: it is the focused cell.
     QAccessibleEvent focus(board_->client(), QAccessible::Focus);

@@ -63,6 +63,7 @@ public:
     bool CursorShown() const override { return cursorShown_; }
     int CursorColumn() const override { return cursorColumn_; }
     int CursorRow() const override { return cursorRow_; }
+    int ClearedUnderCursor() const override { return clearedUnderCursor_; }
     QRect CellRect(int column, int row) const override;
     QPoint CellAt(QPointF logical) const override;
     void PressCellLikeAClick(int column, int row) override;
@@ -95,6 +96,7 @@ private:
     int previewColour_ = -1; // none before the first chain
     int cursorColumn_ = 1, cursorRow_ = 1;
     bool cursorShown_ = false;
+    int clearedUnderCursor_ = -1;
     int hintColumn_ = 0, hintRow_ = 0; // 0: none
     bool pressByPointer_ = false;
 };

@@ -269,6 +269,21 @@ void AccessTest::boardIsATableOfNamedCellsWithPressActions()
     QCOMPARE(board->focusChild(), table->cellAt(1, 1));
     QVERIFY(table->cellAt(1, 1)->state().focused);
     QVERIFY(!table->cellAt(0, 0)->state().focused);
+
+    // The block the cursor clears keeps its name while the cursor stays:
+    // a screen reader that reads the cell of the move only after the clear
+    // hears what was there. Once the cursor comes back, it is cleared.
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down})
+        Key(rig, key); // to (5, 4), below the cleared (5, 3)
+    const QString colour = wtexts::ColourNames[std::size_t(core.GetCell(5, 4))];
+    QCOMPARE(table->cellAt(3, 4)->text(QAccessible::Name), wtexts::CellName.arg(colour).arg(5).arg(4));
+    Key(rig, Qt::Key_Space);
+    QCOMPARE(core.GetCell(5, 4), rules::EmptyCell);
+    QCOMPARE(table->cellAt(3, 4)->text(QAccessible::Name), QStringLiteral("%1を消去、5列4行").arg(colour));
+    Key(rig, Qt::Key_Left);
+    QCOMPARE(table->cellAt(3, 4)->text(QAccessible::Name), wtexts::CellName.arg(wtexts::ClearedCell).arg(5).arg(4));
+    Key(rig, Qt::Key_Right);
+    QCOMPARE(table->cellAt(3, 4)->text(QAccessible::Name), wtexts::CellName.arg(wtexts::ClearedCell).arg(5).arg(4));
     QAccessible::installUpdateHandler(nullptr);
 }
 

@@ -66,6 +66,8 @@ public:
     }
     // The mark, to look again from there.
     qsizetype Mark() const { return mark_; }
+    // What was said from one mark up to another.
+    QStringList Between(qsizetype from, qsizetype to) const { return lines_.mid(from, to - from); }
     void BackTo(qsizetype mark) { mark_ = mark; }
     // Everything said after the mark so far, which then moves past it.
     QStringList Since()
@@ -247,6 +249,11 @@ void OrcaTest::wholeGameByKeyboardIsSpokenInOrder()
         });
         QVERIFY2(!cleared.isEmpty(), qPrintable(QString("clearing %1,%2: %3").arg(column).arg(row).arg(said.Since().join(" | "))));
         QVERIFY2(!cleared.contains(QStringLiteral("を消去")), qPrintable(cleared));
+        // However late Orca reads the cell the cursor moved to, it never
+        // calls the block about to go cleared.
+        const QString falseName = QString("消去済み、%1列%2行").arg(column).arg(row);
+        for (const QString& line : said.Between(lastPress, said.Mark()))
+            QVERIFY2(!line.contains(falseName), qPrintable(said.Between(lastPress, said.Mark()).join(" | ")));
         lastScore = chainAndScore.match(cleared).captured(2).toInt();
         captions += cleared.contains(QLatin1String("Chain!!"));
         if (i == 99) {
@@ -277,7 +284,10 @@ void OrcaTest::wholeGameByKeyboardIsSpokenInOrder()
         } else {
             Key(row % 2 ? "Right" : "Left");
             const int next = row % 2 ? column + 1 : column - 1;
-            QVERIFY(!said.WaitFor([&](const QString& l) { return IsCell(l, next, row); }).isEmpty());
+            // Now and then Space comes at once, as a quick player's does,
+            // before Orca has read the cell moved to.
+            if (k % 3 != 1)
+                QVERIFY(!said.WaitFor([&](const QString& l) { return IsCell(l, next, row); }).isEmpty());
         }
     }
     QVERIFY(rowChangeChecked);
