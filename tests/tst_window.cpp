@@ -71,6 +71,8 @@ private slots:
     void pressesOffThePlayingAreaAreHarmless();
     void menuTree();
     void aMenuOpenedByItsKeyStaysOpenWhenItsAltComesLate();
+    void everyMenuItemIsWholeAtLargeFonts_data();
+    void everyMenuItemIsWholeAtLargeFonts();
     void volumeStepsFromTheMenuAndKeys();
     void f2StartsLikeTheMenuIncludingTheQuestion();
     void decliningTheQuestionDrawsNothing();
@@ -838,6 +840,58 @@ void WindowTest::platformChoice()
     for (int i = 0; i < 3; ++i)
         saved[i].isEmpty() ? qunsetenv(names[i]) : qputenv(names[i], saved[i]);
     QCOMPARE(chosen, expected);
+}
+
+// The menus at the desktop font sizes a player may choose, in the menus'
+// own family: each item's text drawn whole, the widest too, beside the
+// column of keys (measured as the width of its ink against the text's).
+void WindowTest::everyMenuItemIsWholeAtLargeFonts_data()
+{
+    QTest::addColumn<qreal>("points");
+    for (const qreal points : {9.0, 11.0, 14.0, 20.0, 28.0})
+        QTest::newRow(qPrintable(QStringLiteral("%1 pt").arg(points))) << points;
+}
+
+void WindowTest::everyMenuItemIsWholeAtLargeFonts()
+{
+    QFETCH(qreal, points);
+    const QFont before = QApplication::font();
+    QFont font(FirstInstalledFamily(wtexts::UiFonts));
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+    {
+        WindowRig rig;
+        for (const char* name : {"GameMenu", "GameMode", "SettingMenu", "VolumeMenu", "HelpMenu"}) {
+            auto* menu = rig.window->findChild<QMenu*>(QLatin1String(name));
+            QVERIFY(menu);
+            menu->popup(rig.window->mapToGlobal(QPoint(0, 0)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            const QImage shown = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QFontMetrics metrics(menu->font());
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                const QRect row = menu->actionGeometry(action);
+                const QString text = QString(action->text()).remove(u'&');
+                // Left of the keys' column, where the text is drawn.
+                const int keys = action->shortcut().isEmpty()
+                    ? 0
+                    : metrics.horizontalAdvance(action->shortcut().toString(QKeySequence::NativeText)) + metrics.height();
+                int left = row.right(), right = row.left();
+                for (int y = row.top(); y <= row.bottom(); ++y)
+                    for (int x = row.left(); x <= row.right() - keys - metrics.height(); ++x)
+                        if (qGray(shown.pixel(x, y)) < 110) {
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                        }
+                const int inked = right - left + 1, wanted = metrics.horizontalAdvance(text);
+                QVERIFY2(inked >= wanted - metrics.averageCharWidth(),
+                         qPrintable(QStringLiteral("%1 at %2 pt: %3 of %4 px").arg(text).arg(points).arg(inked).arg(wanted)));
+            }
+            menu->hide();
+        }
+    }
+    QApplication::setFont(before);
 }
 
 // Under a screen reader, Qt delivers a key press only once the reader has

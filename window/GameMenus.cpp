@@ -3,6 +3,7 @@
 #include "CheckItemAccessible.h"
 #include "LateAltKeys.h"
 #include "MenuBarEdge.h"
+#include "MenuRoomStyle.h"
 #include "WindowTexts.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@ GameMenus::GameMenus(QMainWindow* window, const MenuHandlers& on)
         return action;
     };
     auto named = [](QMenu* menu, const char* name) {
+        MenuRoomStyle::Apply(menu);
         menu->setObjectName(QLatin1String(name));
         menu->menuAction()->setObjectName(QLatin1String(name));
         return menu;
