@@ -343,10 +343,24 @@ void OrcaTest::wholeGameByMouseIsSpokenOnce()
         QVERIFY2(score > lastScore, qPrintable(cleared));
         lastScore = score;
     }
-    // A new high score opens its box after the end is said: dismissed.
-    if (!said.WaitFor("おめでとうございます", 3000).isEmpty())
-        Key("Return");
+    // The first game without a hint is a new high score: its box opens
+    // after the end is said, and is read once. Then dismissed.
+    const qsizetype beforeBox = said.Mark();
+    QVERIFY2(!said.WaitFor("おめでとうございます").isEmpty(), qPrintable(said.Since().join(" | ")));
+    QTest::qWait(1500);
+    Key("Return");
     QTest::qWait(1000);
+    said.BackTo(start);
+    const QStringList upToBox = said.Since();
+    const auto firstWith = [&](const QString& part) {
+        return std::find_if(upToBox.begin(), upToBox.end(), [&](const QString& l) { return l.contains(part); })
+            - upToBox.begin();
+    };
+    QVERIFY2(firstWith(QStringLiteral("ゲーム終了")) < firstWith(QStringLiteral("おめでとうございます")),
+             qPrintable(upToBox.mid(beforeBox - start).join(" | ")));
+    QCOMPARE(std::count_if(upToBox.begin(), upToBox.end(),
+                           [](const QString& l) { return l.contains(QStringLiteral("おめでとうございます")); }),
+             1);
     QCOMPARE(game_.state(), QProcess::Running);
     // Each clear said once, and the end once.
     said.BackTo(start);

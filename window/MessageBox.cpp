@@ -31,9 +31,12 @@ int Show(QWidget* parent, const QString& prompt, const QString& title, int style
     box.setWindowTitle(title);
     box.setText(QString(prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     box.setTextFormat(Qt::PlainText);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // What the box says, as its description too: Orca 48 reads a Qt 6.8
-    // box as "alert" and its title alone otherwise.
+    // box as "alert" and its title alone otherwise. Before Qt 6.8, Orca
+    // reads the box's text itself, and would read it twice.
     box.setAccessibleDescription(box.text());
+#endif
     box.setIcon((style & Information) == Information ? QMessageBox::Information
                  : (style & Question) == Question ? QMessageBox::Question
                                                   : QMessageBox::NoIcon);
