@@ -48,10 +48,10 @@ protected:
             else
                 painter.fillRect(device, Qt::white);
         }
-        if (!surface_->ring_.isNull())
-            PaintRingMark(painter, surface_->ring_, surface_->ringBand_);
-        if (!surface_->marker_.isNull())
-            PaintFrameMark(painter, surface_->marker_, surface_->markerBand_);
+        if (surface_->HasRing())
+            PaintRingMark(painter, surface_->ring_.box, surface_->ring_.band);
+        if (surface_->HasMarker())
+            PaintFrameMark(painter, surface_->marker_.box, surface_->marker_.band);
     }
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -184,37 +184,25 @@ void PictureSurface::PictureChanged(const QRect& device)
     client_->update(LogicalRect(device, client_->devicePixelRatioF()));
 }
 
-void PictureSurface::SetMarker(const QRect& box, int band)
+void PictureSurface::Place(Mark& mark, const QRect& box, int band)
 {
-    ClearMarker();
-    marker_ = box;
-    markerBand_ = std::max(1, band);
-    PictureChanged(marker_);
+    Remove(mark);
+    mark = {box, std::max(1, band)};
+    PictureChanged(box);
 }
 
-void PictureSurface::ClearMarker()
+void PictureSurface::Remove(Mark& mark)
 {
-    if (marker_.isNull())
+    if (mark.box.isNull())
         return;
-    PictureChanged(marker_);
-    marker_ = QRect();
+    PictureChanged(mark.box);
+    mark.box = QRect();
 }
 
-void PictureSurface::SetRing(const QRect& box, int band)
-{
-    ClearRing();
-    ring_ = box;
-    ringBand_ = std::max(1, band);
-    PictureChanged(ring_);
-}
-
-void PictureSurface::ClearRing()
-{
-    if (ring_.isNull())
-        return;
-    PictureChanged(ring_);
-    ring_ = QRect();
-}
+void PictureSurface::SetMarker(const QRect& box, int band) { Place(marker_, box, band); }
+void PictureSurface::ClearMarker() { Remove(marker_); }
+void PictureSurface::SetRing(const QRect& box, int band) { Place(ring_, box, band); }
+void PictureSurface::ClearRing() { Remove(ring_); }
 
 void PictureSurface::TakeKeys(std::function<bool(int key)> handler)
 {

@@ -50,13 +50,13 @@ public:
     // colour. ClearMarker takes it away.
     void SetMarker(const QRect& box, int band);
     void ClearMarker();
-    bool HasMarker() const { return !marker_.isNull(); }
+    bool HasMarker() const { return !marker_.box.isNull(); }
     // A second mark, of another shape: a ring inside the given rectangle
     // (device pixels), black outside and white inside, band device pixels
     // each, over the picture and under the marker.
     void SetRing(const QRect& box, int band);
     void ClearRing();
-    bool HasRing() const { return !ring_.isNull(); }
+    bool HasRing() const { return !ring_.box.isNull(); }
 
     // Lets the drawing area take the keyboard focus; keys go to handler,
     // which says whether it used them.
@@ -76,10 +76,13 @@ private:
 
     PictureClient* client_;
     Picture picture_;
-    QRect marker_; // in device pixels; null when there is none
-    int markerBand_ = 1;
-    QRect ring_; // the same
-    int ringBand_ = 1;
+    struct Mark {
+        QRect box; // in device pixels; null when there is none
+        int band = 1;
+    };
+    void Place(Mark& mark, const QRect& box, int band);
+    void Remove(Mark& mark);
+    Mark marker_, ring_;
     std::function<bool(int key)> keys_;
     twips::Scale scale_;
     int band_ = 1;

@@ -3,6 +3,9 @@
 #include "FontChoice.h"
 #include "WindowTexts.h"
 
+#include <QStyleFactory>
+#include <QWidget>
+
 #include <utility>
 
 namespace pelmora {
@@ -40,6 +43,15 @@ QPalette OwnLookPalette()
     for (auto [role, colour] : OwnLookDisabled)
         own.setColor(QPalette::Disabled, role, QColor::fromRgba(colour));
     return own;
+}
+
+void GiveOwnLook(QWidget* box)
+{
+    // One style, kept for the program's life.
+    static QStyle* const fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (fusion)
+        box->setStyle(fusion);
+    box->setPalette(OwnLookPalette());
 }
 
 QFont LabelFont(double pointSize)

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,11 +21,7 @@ PathView::PathView(PathWalk walk, bool symbols, std::function<void(const QString
 {
     setObjectName(QStringLiteral("PathView"));
     setWindowTitle(wtexts::PathTitle);
-    // The game's own light look, as the records box has it.
-    static QStyle* const fusion = QStyleFactory::create(QStringLiteral("Fusion"));
-    if (fusion)
-        setStyle(fusion);
-    setPalette(OwnLookPalette());
+    GiveOwnLook(this);
 
     auto* layout = new QVBoxLayout(this);
     summary_ = new QLabel(SummaryText(), this);

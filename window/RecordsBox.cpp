@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QHBoxLayout>
@@ -75,12 +74,7 @@ RecordsBox::RecordsBox(const records::Records& shown, records::LoadResult how, s
 {
     setObjectName(QStringLiteral("RecordsBox"));
     setWindowTitle(wtexts::RecordsTitle);
-    // The game's own light look, whatever the desktop's theme: Fusion, the
-    // look the palette is made for, kept for the program's life.
-    static QStyle* const fusion = QStyleFactory::create(QStringLiteral("Fusion"));
-    if (fusion)
-        setStyle(fusion);
-    setPalette(OwnLookPalette());
+    GiveOwnLook(this);
 
     auto* layout = new QVBoxLayout(this);
     auto* tabs = new QTabWidget(this);
