@@ -19,7 +19,11 @@ static void BM_Deal(benchmark::State& state)
     core.StartGame();
     for (auto _ : state) {
         core.StartGame(); // asks, the null view answers yes, deals again
-        benchmark::DoNotOptimize(core.GetBoard());
+        // The board itself, through a pointer to it: the benchmark library
+        // of Debian 13 no longer takes a large value by reference.
+        const auto* board = core.GetBoard().data();
+        benchmark::DoNotOptimize(board);
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_Deal);
