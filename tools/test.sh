@@ -9,6 +9,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh test
+# The sanitizers' settings hold for the builds too: the sanitizer builds
+# run their own tools (the tune's stream is rendered at build time), and
+# Debian 13's system libraries leak what the suppressions list.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 tools/build.sh build -DPELMORA_WERROR=ON -DPELMORA_DESKTOP_TESTS=ON -DPELMORA_PACKAGE_TEST=ON
 # A unity build, as tools/play.sh builds the game (see tools/build.sh).
 tools/build.sh build-asan -DPELMORA_WERROR=ON -DPELMORA_SANITIZE=ON -DPELMORA_BENCH=OFF -DPELMORA_FUZZ=OFF -DPELMORA_DESKTOP_TESTS=ON \
@@ -19,11 +25,7 @@ tsan_tests="tst_threadrelay tst_dealsession tst_deals tst_records tst_settings t
 cmake -S . -B build-tsan -G Ninja -DPELMORA_WERROR=ON -DPELMORA_TSAN=ON -DPELMORA_TESTS=ON -DPELMORA_BENCH=OFF -DPELMORA_FUZZ=OFF \
     -DPELMORA_DESKTOP_TESTS=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
 # shellcheck disable=SC2086
-cmake --build build-tsan --parallel "$(nproc)" --target pelmora $tsan_tests
-
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp" cmake --build build-tsan --parallel "$(nproc)" --target pelmora $tsan_tests
 
 # The tests run from a home made for this run, which they must leave as it
 # is: every file in it counts in the suite's home check (home_after).
