@@ -399,6 +399,27 @@ void OrcaTest::theMenusOpenByTheirKeys()
         QVERIFY2(opened == 10, qPrintable(QStringLiteral("Alt+%1: %2 of 10; missed: %3")
                                               .arg(QLatin1String(menu.key)).arg(opened).arg(missed.join(" || "))));
     }
+
+    // The records, by the menu's key: Tab reaches the chart of the last
+    // games, which is heard with its words.
+    x_.Key("g", "Alt_L");
+    QVERIFY(!said.WaitFor(QStringLiteral("開始")).isEmpty());
+    Key("r");
+    QVERIFY2(!said.WaitFor(QStringLiteral("上位10ゲーム")).isEmpty(), qPrintable(said.Since().join(" | ")));
+    QString chart;
+    const qsizetype beforeTab = said.Mark();
+    for (int i = 0; i < 6 && chart.isEmpty(); ++i) {
+        Key("Tab");
+        chart = said.WaitFor(QStringLiteral("目標比の推移"), 3000);
+    }
+    QVERIFY2(chart.contains(QStringLiteral("直近2ゲーム")), qPrintable(chart + " | " + said.Since().join(" | ")));
+    // The two games of this run: the keyboard's, with a hint, left out
+    // (the chart's words, said with its name).
+    said.BackTo(beforeTab);
+    const QString words = said.WaitFor(QStringLiteral("直近2ゲームの目標比：最新"));
+    QVERIFY2(words.contains(QStringLiteral("（ヒントありの1ゲームは除く）")), qPrintable(words + " | " + said.Since().join(" | ")));
+    Key("Escape");
+    QTest::qWait(500);
 }
 
 QTEST_GUILESS_MAIN(OrcaTest)

@@ -26,6 +26,8 @@ ShareChart::ShareChart(std::vector<records::Game> recent, QWidget* parent)
     setAccessibleName(wtexts::ChartName.arg(history_.games));
     setAccessibleDescription(WordsOf(history_));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Reached with Tab like the tables beside it, and read with its words.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QString ShareChart::WordsOf(const records::ShareHistory& history)
