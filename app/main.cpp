@@ -10,6 +10,7 @@
 #include "WindowIcon.h"
 #include "MusicHook.h"
 #include "PlatformChoice.h"
+#include "QuietBridge.h"
 #include "SubClassModule.h"
 #include "TarvikFrm.h"
 #include "UnixSignals.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     auto displayFailure = std::make_unique<pelmora::DisplayFailureReport>();
     QApplication app(argc, argv);
     displayFailure.reset();
+    pelmora::QuietScreenReaderBridge(); // once the display check has let go of Qt's messages
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.orvane.Pelmora"));

@@ -132,12 +132,14 @@ private slots:
     void wholeGameByKeyboardIsSpokenInOrder();
     void wholeGameByMouseIsSpokenOnce();
     void theMenusOpenByTheirKeys();
+    void theGameKeepsItsLogQuiet();
 
 private:
     void Key(const char* keysym) { x_.Key(keysym); }
 
     QTemporaryDir home_;
     QProcess wm_, game_, orca_;
+    QByteArray gameErrors_; // what the game wrote on stderr
     std::vector<std::unique_ptr<QProcess>> busy_;
     XDriver x_;
     std::unique_ptr<OrcaSpeech> said_;
@@ -165,6 +167,9 @@ void OrcaTest::initTestCase()
     wm_.start("i3", {"-c", wmConfig.fileName()});
     QVERIFY(wm_.waitForStarted(5000));
     QTest::qWait(500);
+    // The game's stderr is read as it comes (a full pipe would stop it).
+    game_.setProcessChannelMode(QProcess::SeparateChannels);
+    connect(&game_, &QProcess::readyReadStandardError, this, [this] { gameErrors_ += game_.readAllStandardError(); });
     QProcessEnvironment gameEnv = env;
     gameEnv.insert("QT_QPA_PLATFORM", "xcb");
     pelmora::testing::StartRealGame(game_, gameEnv);
@@ -376,29 +381,32 @@ void OrcaTest::wholeGameByMouseIsSpokenOnce()
 void OrcaTest::theMenusOpenByTheirKeys()
 {
     OrcaSpeech& said = *said_;
-    const struct {
-        const char* key;
-        QString firstItem;
-    } menus[] = {{"g", QStringLiteral("開始")}, {"h", QStringLiteral("遊び方")}};
-    for (const auto& menu : menus) {
+    const unsigned long window = x_.FindWindow("Pelmora", 5000);
+    QVERIFY(window);
+    // Where a menu opens, under the menu bar: what the screen shows there,
+    // whatever the screen reader says of it.
+    const QPoint board = x_.BoardOrigin(window);
+    const QRect under(board.x(), board.y() + 4, 120, 60);
+    QTest::qWait(500);
+    const QImage closed = x_.Grab(under);
+    QVERIFY(!closed.isNull());
+    for (const char* key : {"g", "h"}) {
         int opened = 0;
-        QStringList missed;
         for (int i = 0; i < 10; ++i) {
-            const qsizetype before = said.Mark();
-            x_.Key(menu.key, "Alt_L");
-            if (!said.WaitFor(menu.firstItem, 4000).isEmpty())
-                ++opened;
-            else {
-                said.BackTo(before);
-                missed << said.Since().join(" | ");
+            x_.Key(key, "Alt_L");
+            // Open, and still open a moment later: a menu that a late key
+            // closes again shows only briefly.
+            if (QTest::qWaitFor([&] { return x_.Grab(under) != closed; }, 3000)) {
+                QTest::qWait(400);
+                opened += x_.Grab(under) != closed;
             }
             Key("Escape");
-            QTest::qWait(400);
-            said.Since();
+            QVERIFY2(QTest::qWaitFor([&] { return x_.Grab(under) == closed; }, 3000), "Escape left a menu open");
+            QTest::qWait(200);
         }
-        QVERIFY2(opened == 10, qPrintable(QStringLiteral("Alt+%1: %2 of 10; missed: %3")
-                                              .arg(QLatin1String(menu.key)).arg(opened).arg(missed.join(" || "))));
+        QVERIFY2(opened == 10, qPrintable(QStringLiteral("Alt+%1: %2 of 10").arg(QLatin1String(key)).arg(opened)));
     }
+    said.Since();
 
     // The records, by the menu's key: Tab reaches the chart of the last
     // games, which is heard with its words.
@@ -420,6 +428,21 @@ void OrcaTest::theMenusOpenByTheirKeys()
     QVERIFY2(words.contains(QStringLiteral("（ヒントありの1ゲームは除く）")), qPrintable(words + " | " + said.Since().join(" | ")));
     Key("Escape");
     QTest::qWait(500);
+}
+
+// Two whole games, the path, the menus and the records under Orca leave
+// at most a handful of lines on stderr, besides those of a machine with no
+// sound card and no sound server, as this one is.
+void OrcaTest::theGameKeepsItsLogQuiet()
+{
+    QCoreApplication::processEvents();
+    gameErrors_ += game_.readAllStandardError();
+    QStringList lines;
+    for (const QByteArray& line : gameErrors_.split('\n'))
+        if (!line.isEmpty() && !line.startsWith("ALSA lib ") && !line.startsWith("fluidsynth: ")
+            && !line.startsWith("pelmora: music: "))
+            lines << QString::fromLocal8Bit(line);
+    QVERIFY2(lines.size() <= 5, qPrintable(QStringLiteral("%1 lines: %2").arg(lines.size()).arg(lines.mid(0, 20).join(" | "))));
 }
 
 QTEST_GUILESS_MAIN(OrcaTest)
