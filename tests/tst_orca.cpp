@@ -411,9 +411,13 @@ void OrcaTest::theMenusOpenByTheirKeys()
     // The records, by the menu's key: Tab reaches the chart of the last
     // games, which is heard with its words.
     x_.Key("g", "Alt_L");
-    QVERIFY(!said.WaitFor(QStringLiteral("開始")).isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return x_.Grab(under) != closed; }, 3000));
     Key("r");
-    QVERIFY2(!said.WaitFor(QStringLiteral("上位10ゲーム")).isEmpty(), qPrintable(said.Since().join(" | ")));
+    // Orca 43 says the table's name, Orca 48 its first cell.
+    QVERIFY2(!said.WaitFor([](const QString& l) {
+                      return l.contains(QStringLiteral("上位10ゲーム")) || l.contains(QStringLiteral("順位 1"));
+                  }).isEmpty(),
+             qPrintable(said.Since().join(" | ")));
     QString chart;
     const qsizetype beforeTab = said.Mark();
     for (int i = 0; i < 6 && chart.isEmpty(); ++i) {
