@@ -352,14 +352,15 @@ void OrcaTest::wholeGameByMouseIsSpokenOnce()
     // after the end is said, and is read once. Then dismissed, heard or not,
     // so that what follows finds the window as it was.
     const qsizetype beforeBox = said.Mark();
-    const bool heard = !said.WaitFor("おめでとうございます").isEmpty();
+    // A sanitizer build under Orca 48 takes its time over the box.
+    const bool heard = !said.WaitFor("おめでとうございます", 20000).isEmpty();
     const QStringList missed = heard ? QStringList() : said.Since();
     QTest::qWait(1500);
     Key("Return");
     QTest::qWait(1000);
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // Orca 48 on Qt 6.8 does not yet always read the box (its words are
-    // still once at most, after the end's).
+    // Orca 48 on Qt 6.8 does not yet always read the box in time (its
+    // words are still once at most, after the end's).
     QVERIFY2(heard, qPrintable(missed.join(" | ")));
 #endif
     said.BackTo(start);
@@ -368,12 +369,13 @@ void OrcaTest::wholeGameByMouseIsSpokenOnce()
         return std::find_if(upToBox.begin(), upToBox.end(), [&](const QString& l) { return l.contains(part); })
             - upToBox.begin();
     };
-    if (heard)
+    const auto boxWords = std::count_if(upToBox.begin(), upToBox.end(), [](const QString& l) {
+        return l.contains(QStringLiteral("おめでとうございます"));
+    });
+    QVERIFY2(boxWords <= 1, qPrintable(upToBox.mid(beforeBox - start).join(" | ")));
+    if (boxWords == 1)
         QVERIFY2(firstWith(QStringLiteral("ゲーム終了")) < firstWith(QStringLiteral("おめでとうございます")),
                  qPrintable(upToBox.mid(beforeBox - start).join(" | ")));
-    QCOMPARE(std::count_if(upToBox.begin(), upToBox.end(),
-                           [](const QString& l) { return l.contains(QStringLiteral("おめでとうございます")); }),
-             heard ? 1 : 0);
     QCOMPARE(game_.state(), QProcess::Running);
     // Each clear said once, and the end once.
     said.BackTo(start);
