@@ -55,13 +55,7 @@ void TarvikFrm::DealByNumber_Click()
     PlayDeal(deal->number, deal->colours.value_or(core_.GetColorCount()));
 }
 
-void TarvikFrm::TodaysDeal_Click()
-{
-    if (CommandsHeld())
-        return;
-    PlayDeal(deals_.ChooseToday(), DailyColours);
-    deals_.ForgetChoice(); // kept in play instead: the choice goes
-}
+void TarvikFrm::TodaysDeal_Click() { PlayDay(deals_.Today()); }
 
 void TarvikFrm::DayDeal_Click()
 {
