@@ -4,6 +4,7 @@
 // Qt's accessibility presents them (what AT-SPI passes on).
 
 #include "BoardAccessible.h"
+#include "GameTexts.h"
 #include "Settings.h"
 #include "WindowFixture.h"
 #include "WindowTexts.h"
@@ -374,12 +375,24 @@ void AccessTest::eachActionIsSaidByTheNotification()
             whole.Click(column, column % 2 ? i + 1 : 10 - i);
         }
     const int score = whole.window->core().GetScore();
-    // One colour: one chain, the deal's best found score itself.
-    QVERIFY2(said.last().endsWith(QString("。ゲーム終了、スコア%1、ハイスコア更新。目標スコア%1、その100パーセント")
-                                      .arg(score)),
-             qPrintable(said.last()));
-    QCOMPARE(std::count_if(said.begin(), said.end(), [](const QString& s) { return s.contains("ゲーム終了"); }), 1);
     QCOMPARE(int(MessageBox::ShownBoxes().size()), shownBefore + 1);
+    const MessageBox::Shown& box = MessageBox::ShownBoxes().back();
+    QCOMPARE(box.prompt, QString::fromStdString(texts::HiScoreCongratulation));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Said by the box, before its own words, and by nothing else.
+    const QString end = box.saidFirst;
+#else
+    // Said before the box opens, which says only its own words.
+    QVERIFY(box.saidFirst.isEmpty());
+    const QString end = said.last();
+#endif
+    // One colour: one chain, the deal's best found score itself.
+    QVERIFY2(end.endsWith(QString("。ゲーム終了、スコア%1、ハイスコア更新。目標スコア%1、その100パーセント").arg(score)),
+             qPrintable(end));
+    said << box.saidFirst;
+    QCOMPARE(std::count_if(said.begin(), said.end(), [](const QString& s) { return s.contains("ゲーム終了"); }), 1);
+    // What the press said is still there for the status and the tests.
+    QCOMPARE(whole.window->Spoken(), end);
     QAccessible::installUpdateHandler(nullptr);
 }
 

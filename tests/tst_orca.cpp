@@ -333,9 +333,11 @@ void OrcaTest::wholeGameByMouseIsSpokenOnce()
     const QPoint board = x_.BoardOrigin(window);
     static const QRegularExpression clearWords(QStringLiteral("を消去、(\\d+)列(\\d+)行。(\\d+)連鎖、(\\d+)"));
     int lastScore = 0;
+    qsizetype beforeLast = start;
     for (int i = 0; i < 100; ++i) {
         // Column by column, a snake: each block touches the one before.
         const int column = i / 10 + 1, k = i % 10, row = column % 2 ? k + 1 : 10 - k;
+        beforeLast = said.Mark();
         x_.Click(board.x() + (column - 1) * 30 + 15, board.y() + (row - 1) * 30 + 15);
         // What was cleared and where, the chain and the score.
         const QString cleared = said.WaitFor([&](const QString& line) {
@@ -349,36 +351,26 @@ void OrcaTest::wholeGameByMouseIsSpokenOnce()
         lastScore = score;
     }
     // The first game without a hint is a new high score: its box opens
-    // after the end is said, and is read once. Then dismissed, heard or not,
-    // so that what follows finds the window as it was.
+    // after the end is said, and is read once, after the end's words
+    // (from Qt 6.8 on, the box says them itself, before its own).
+    // (The box's words may come in the same line as the last clear's.)
+    said.BackTo(beforeLast);
     const qsizetype beforeBox = said.Mark();
     // A sanitizer build under Orca 48 takes its time over the box.
     const bool heard = !said.WaitFor("おめでとうございます", 20000).isEmpty();
     const QStringList missed = heard ? QStringList() : said.Since();
     QTest::qWait(1500);
+    // Dismissed, heard or not, so that what follows finds the window as it
+    // was.
     Key("Return");
     QTest::qWait(1000);
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     QVERIFY2(heard, qPrintable(missed.join(" | ")));
-#endif
     said.BackTo(start);
-    const QStringList upToBox = said.Since();
-    const auto firstWith = [&](const QString& part) {
-        return std::find_if(upToBox.begin(), upToBox.end(), [&](const QString& l) { return l.contains(part); })
-            - upToBox.begin();
-    };
-    const auto boxWords = std::count_if(upToBox.begin(), upToBox.end(), [](const QString& l) {
-        return l.contains(QStringLiteral("おめでとうございます"));
-    });
-    QVERIFY2(boxWords <= 1, qPrintable(upToBox.mid(beforeBox - start).join(" | ")));
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    QVERIFY2(firstWith(QStringLiteral("ゲーム終了")) < firstWith(QStringLiteral("おめでとうございます")),
-             qPrintable(upToBox.mid(beforeBox - start).join(" | ")));
-#else
-    // Orca 48 on Qt 6.8 reads the box late, or before the end's words that
-    // were said first: still to be mended. Once at most, there too.
-    (void)firstWith;
-#endif
+    const QString heardGame = said.Since().join(QLatin1Char('\n'));
+    const QString around = said.Since().mid(beforeBox - start - 1).join(" | ");
+    QCOMPARE(heardGame.count(QStringLiteral("おめでとうございます")), 1);
+    QVERIFY2(heardGame.indexOf(QStringLiteral("ゲーム終了")) < heardGame.indexOf(QStringLiteral("おめでとうございます")),
+             qPrintable(around));
     QCOMPARE(game_.state(), QProcess::Running);
     // Each clear said once, and the end once.
     said.BackTo(start);

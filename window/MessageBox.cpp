@@ -15,10 +15,10 @@ QPointer<QDialog> showing;
 bool unattended = false;
 } // namespace
 
-int Show(QWidget* parent, const QString& prompt, const QString& title, int style)
+int Show(QWidget* parent, const QString& prompt, const QString& title, int style, const QString& saidFirst)
 {
     const bool yesNo = (style & YesNo) == YesNo;
-    shown.push_back({prompt, title, style, answers.empty() && unattended});
+    shown.push_back({prompt, title, style, answers.empty() && unattended, saidFirst});
     if (!answers.empty()) {
         const int answer = answers.front();
         answers.pop_front();
@@ -35,7 +35,10 @@ int Show(QWidget* parent, const QString& prompt, const QString& title, int style
     // What the box says, as its description too: Orca 48 reads a Qt 6.8
     // box as "alert" and its title alone otherwise. Before Qt 6.8, Orca
     // reads the box's text itself, and would read it twice.
-    box.setAccessibleDescription(box.text());
+    // Words to be said first lead, as one sentence before the text.
+    box.setAccessibleDescription(saidFirst.isEmpty() ? box.text() : saidFirst + QStringLiteral("。") + box.text());
+#else
+    (void)saidFirst;
 #endif
     box.setIcon((style & Information) == Information ? QMessageBox::Information
                  : (style & Question) == Question ? QMessageBox::Question
@@ -61,7 +64,7 @@ int Show(QWidget* parent, const QString& prompt, const QString& title, int style
 
 std::optional<QString> AskText(QWidget* parent, const QString& prompt, const QString& title)
 {
-    shown.push_back({prompt, title, Question, texts.empty() && unattended});
+    shown.push_back({prompt, title, Question, texts.empty() && unattended, {}});
     if (!texts.empty()) {
         const QString text = texts.front();
         texts.pop_front();

@@ -19,7 +19,9 @@ namespace pelmora::MessageBox {
 enum Style { OkOnly = 0, YesNo = 4, Question = 32, Information = 64 };
 enum Answer { Ok = 1, Yes = 6, No = 7 };
 
-int Show(QWidget* parent, const QString& prompt, const QString& title, int style);
+// saidFirst: words a screen reader is to hear before the box's text, as
+// part of the box (from Qt 6.8 on, where they are its description too).
+int Show(QWidget* parent, const QString& prompt, const QString& title, int style, const QString& saidFirst = {});
 
 // A question answered with a line of text: the text, or nothing when the
 // box was cancelled. Tests queue the text with SetNextText.
@@ -37,6 +39,7 @@ struct Shown {
     QString title;
     int style = 0;
     bool unanswered = false;
+    QString saidFirst;
 };
 // Every box asked for since the last ClearShown, answered or shown.
 const std::deque<Shown>& ShownBoxes();

@@ -33,6 +33,7 @@ SpokenWords::SpokenWords(QWidget* area, const GameCore& core) : core_(core)
 
 void SpokenWords::Speak(const QString& text)
 {
+    SayKeptWords();
     spoken_ = text;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QWidget* announcer = announcers_[0];
@@ -59,13 +60,20 @@ void SpokenWords::Speak(const QString& text)
 #endif
 }
 
+// Words kept for a box that did not open are said before anything else.
+void SpokenWords::SayKeptWords()
+{
+    if (!forBox_.isEmpty())
+        Speak(TakeWordsForBox());
+}
+
 void SpokenWords::NotePress(bool byPointer)
 {
     pressByPointer_ = byPointer;
     pressSpoken_ = false;
 }
 
-void SpokenWords::SpeakPress(const PressOutcome& outcome)
+void SpokenWords::SpeakPress(const PressOutcome& outcome, bool boxFollows)
 {
     if (pressSpoken_)
         return;
@@ -101,6 +109,16 @@ void SpokenWords::SpeakPress(const PressOutcome& outcome)
         if (!endWords_.isEmpty())
             text += QStringLiteral("。") + std::exchange(endWords_, QString());
     }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (boxFollows) {
+        SayKeptWords();
+        spoken_ = text;
+        forBox_ = text;
+        return;
+    }
+#else
+    (void)boxFollows;
+#endif
     Speak(text);
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <utility>
 
 class QWidget;
 
@@ -31,8 +32,16 @@ public:
     // tell it: said once, before any box the press opens (the box's
     // owner says it first). byPointer: a mouse press, where nothing has
     // said the block yet.
+    // boxFollows: a box opens right after the press (a new high score's
+    // congratulation). From Qt 6.8 on, the press's words are then said by
+    // the box, before its own text (TakeWordsForBox): Orca 48 reads a box
+    // that opens just after an announcement at once, ahead of it, or
+    // drops one of the two.
     void NotePress(bool byPointer);
-    void SpeakPress(const PressOutcome& outcome);
+    void SpeakPress(const PressOutcome& outcome, bool boxFollows = false);
+    // The words kept for the box about to open, taken: empty when there
+    // are none (always before Qt 6.8).
+    QString TakeWordsForBox() { return std::exchange(forBox_, QString()); }
     // Said after the end of the game (the par), once.
     void SetEndWords(const QString& words) { endWords_ = words; }
     // Score, high score, chain and blocks left, in words.
@@ -42,6 +51,8 @@ public:
     const QString& Spoken() const { return spoken_; }
 
 private:
+    void SayKeptWords();
+
     std::array<QWidget*, 2> announcers_{};
     int nextAnnouncer_ = 0;
     const GameCore& core_;
@@ -49,6 +60,7 @@ private:
     bool pressSpoken_ = true;
     bool pressByPointer_ = false;
     QString endWords_;
+    QString forBox_;
 };
 
 } // namespace pelmora

@@ -162,7 +162,7 @@ void TarvikFrm::RequestClose()
 
 int TarvikFrm::ShowBox(const QString& prompt, const QString& title, int style)
 {
-    const int answer = MessageBox::Show(this, prompt, title, style);
+    const int answer = MessageBox::Show(this, prompt, title, style, spoken_ ? spoken_->TakeWordsForBox() : QString());
     if (closePending_) {
         // The box was dismissed by a close request; close once the handler
         // that asked has finished, back in the main event loop.

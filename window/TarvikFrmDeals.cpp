@@ -187,7 +187,9 @@ void TarvikFrm::GameFinished(const GameSummary& game)
     recorder_.GameFinishedWithPar(game, deals_.Par().value_or(0), deals_.Daily(), !deals_.PlayedOnItsDay());
     ShowDealLabel();
     spoken_->SetEndWords(SpokenParOf(deals_));
-    spoken_->SpeakPress(core_.LastPress()); // the last block and the end, before any box
+    // The last block and the end, before the congratulation box that the
+    // rules open next for a new high score.
+    spoken_->SpeakPress(core_.LastPress(), game.newHiScore);
     if (game.newHiScore)
         StorePendingBest(game.score);
 }
