@@ -123,20 +123,4 @@ struct FluidMediaInterface::Engine {
     }
 };
 
-struct FluidMediaInterface::OutputSource {
-    std::mutex lock;
-    std::shared_ptr<Engine> engine;
-
-    std::shared_ptr<Engine> Get()
-    {
-        std::lock_guard guard(lock);
-        return engine;
-    }
-    void Set(std::shared_ptr<Engine> next)
-    {
-        std::lock_guard guard(lock);
-        engine = std::move(next);
-    }
-};
-
 } // namespace pelmora

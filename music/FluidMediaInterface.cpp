@@ -56,36 +56,8 @@ void FluidMediaInterface::RetryOutputNow()
         output_->RetryNow();
 }
 
-void FluidMediaInterface::Send(const MediaCommand& command, QObject* callback)
-{
-    if (command.verb == MediaCommand::Verb::Open) {
-        Open(command.path, command.alias);
-        return;
-    }
-    if (!IsOpen() || command.alias != alias_)
-        return; // like any command to a device that is not open: nothing happens
-    switch (command.verb) {
-    case MediaCommand::Verb::Play:
-        Play(command.notify ? callback : nullptr);
-        break;
-    case MediaCommand::Verb::Stop:
-        Stop();
-        break;
-    case MediaCommand::Verb::SeekToStart:
-        SeekToStart();
-        break;
-    case MediaCommand::Verb::Close:
-        Close();
-        break;
-    case MediaCommand::Verb::Open:
-        break;
-    }
-}
-
 void FluidMediaInterface::Open(const std::string& path, const std::string& alias)
 {
-    if (IsOpen())
-        return; // one device; the alias is taken
     std::vector<unsigned char> bytes;
     if (!midi::ReadFile(path, &bytes) || !midi::IsPlayableMidi(bytes))
         return;
@@ -97,7 +69,7 @@ void FluidMediaInterface::Open(const std::string& path, const std::string& alias
     // The synth and its SoundFont come up at the first Play: start-up never
     // waits for them, and a game played in silence never pays for them.
     midi_ = std::move(bytes);
-    alias_ = alias;
+    TakeAlias(alias);
 }
 
 bool FluidMediaInterface::EnsureSynth()
@@ -174,7 +146,7 @@ void FluidMediaInterface::Close()
         output_->Shutdown(AudioOutput::CloseWait);
     output_.reset();
     midi_.clear();
-    alias_.clear();
+    DropAlias();
     soundFontsToTry_.reset();
     soundFontInUse_.clear();
     synthFailed_ = false;

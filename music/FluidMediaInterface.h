@@ -1,6 +1,7 @@
 #pragma once
 
-#include "MediaInterface.h"
+#include "AliasedDevice.h"
+#include "EngineSlot.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,7 +35,7 @@ namespace pelmora {
 // server that hangs never holds up the window.
 class AudioOutput;
 
-class FluidMediaInterface : public QObject, public MediaInterface {
+class FluidMediaInterface : public QObject, public AliasedDevice {
     Q_OBJECT
 
 public:
@@ -56,15 +57,13 @@ public:
     FluidMediaInterface() : FluidMediaInterface(Options{}) {}
     ~FluidMediaInterface() override;
 
-    void Send(const MediaCommand& command, QObject* callback) override;
     void RetryOutputNow() override;
     void ReleaseUntilPlayed() override;
     void SetVolume(int percent) override;
 
     // State, for the program's own checks and for tests.
-    // Open: a playable file was opened under an alias. The synth itself
-    // comes up at a Play and goes at a Stop (SynthReady).
-    bool IsOpen() const { return !alias_.empty(); }
+    // Open (IsOpen): a playable file was opened under an alias. The synth
+    // itself comes up at a Play and goes at a Stop (SynthReady).
     bool SynthReady() const;
     // True while a live audio output renders (only while music plays).
     bool HasAudioOutput() const;
@@ -88,18 +87,17 @@ public:
     // audio output's thread, which may outlive this object when a sound
     // server hangs; see AudioOutput.
     struct Engine;
-    // What the audio output plays: the engine of the moment, if any.
-    struct OutputSource;
+    using OutputSource = EngineSlot<Engine>;
 
 protected:
     void customEvent(QEvent* event) override;
 
 private:
-    void Open(const std::string& path, const std::string& alias);
-    void Close();
-    void Play(QObject* callback);
-    void Stop();
-    void SeekToStart();
+    void Open(const std::string& path, const std::string& alias) override;
+    void Close() override;
+    void Play(QObject* callback) override;
+    void Stop() override;
+    void SeekToStart() override;
     bool EnsureSynth();
     std::shared_ptr<Engine> NewEngine(const std::string& soundFont);
     void ReleaseSynth();
@@ -108,7 +106,6 @@ private:
     static std::unique_ptr<AudioOutput> NewLiveOutput(std::shared_ptr<OutputSource> source, int rate);
 
     Options options_;
-    std::string alias_;
     std::vector<unsigned char> midi_;
     std::string fullSoundFont_;
     std::string ownSoundFont_;

@@ -67,20 +67,4 @@ struct StreamMediaInterface::Engine {
     static int AudioCallback(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
 };
 
-struct StreamMediaInterface::OutputSource {
-    std::mutex lock;
-    std::shared_ptr<Engine> engine;
-
-    std::shared_ptr<Engine> Get()
-    {
-        std::lock_guard guard(lock);
-        return engine;
-    }
-    void Set(std::shared_ptr<Engine> next)
-    {
-        std::lock_guard guard(lock);
-        engine = std::move(next);
-    }
-};
-
 } // namespace pelmora

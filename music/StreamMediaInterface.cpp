@@ -99,36 +99,8 @@ bool StreamMediaInterface::Broken() const { return failed_ || (engine_ && engine
 
 bool StreamMediaInterface::HasAudioOutput() const { return output_ && output_->Running(); }
 
-void StreamMediaInterface::Send(const MediaCommand& command, QObject* callback)
-{
-    if (command.verb == MediaCommand::Verb::Open) {
-        Open(command.path, command.alias);
-        return;
-    }
-    if (!IsOpen() || command.alias != alias_)
-        return;
-    switch (command.verb) {
-    case MediaCommand::Verb::Play:
-        Play(command.notify ? callback : nullptr);
-        break;
-    case MediaCommand::Verb::Stop:
-        Stop();
-        break;
-    case MediaCommand::Verb::SeekToStart:
-        SeekToStart();
-        break;
-    case MediaCommand::Verb::Close:
-        Close();
-        break;
-    case MediaCommand::Verb::Open:
-        break;
-    }
-}
-
 void StreamMediaInterface::Open(const std::string& path, const std::string& alias)
 {
-    if (IsOpen())
-        return;
     std::vector<unsigned char> bytes;
     if (!midi::ReadFile(path, &bytes) || !midi::IsPlayableMidi(bytes))
         return;
@@ -142,7 +114,7 @@ void StreamMediaInterface::Open(const std::string& path, const std::string& alia
     streamPath_ = streamPath;
     digest_ = digest;
     sampleRate_ = engine->rate;
-    alias_ = alias;
+    TakeAlias(alias);
 }
 
 bool StreamMediaInterface::EnsureEngine()
@@ -247,7 +219,7 @@ void StreamMediaInterface::Close()
     if (output_)
         output_->Shutdown(AudioOutput::CloseWait);
     output_.reset();
-    alias_.clear();
+    DropAlias();
     streamPath_.clear();
     digest_.clear();
     failed_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "MediaInterface.h"
+#include "AliasedDevice.h"
+#include "EngineSlot.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,7 +28,7 @@ class AudioOutput;
 // Decoding runs on the output's audio thread, a frame of the stream at a
 // time, under a lock the commands also take; the decoder and libFLAC exist
 // only while there is music to go on with, as the synth does.
-class StreamMediaInterface : public QObject, public MediaInterface {
+class StreamMediaInterface : public QObject, public AliasedDevice {
     Q_OBJECT
 
 public:
@@ -39,12 +40,10 @@ public:
     StreamMediaInterface() : StreamMediaInterface(Options{}) {}
     ~StreamMediaInterface() override;
 
-    void Send(const MediaCommand& command, QObject* callback) override;
     void RetryOutputNow() override;
     void ReleaseUntilPlayed() override;
     void SetVolume(int percent) override;
 
-    bool IsOpen() const { return !alias_.empty(); }
     // The decoder is up (from the first Play until the music is released).
     bool DecoderReady() const { return engine_ != nullptr; }
     bool HasAudioOutput() const;
@@ -57,22 +56,21 @@ public:
     void Render(float* left, float* right, int frames);
 
     struct Engine;
-    struct OutputSource;
+    using OutputSource = EngineSlot<Engine>;
 
 protected:
     void customEvent(QEvent* event) override;
 
 private:
-    void Open(const std::string& path, const std::string& alias);
-    void Close();
-    void Play(QObject* callback);
-    void Stop();
-    void SeekToStart();
+    void Open(const std::string& path, const std::string& alias) override;
+    void Close() override;
+    void Play(QObject* callback) override;
+    void Stop() override;
+    void SeekToStart() override;
     bool EnsureEngine();
     void ReleaseEngine();
 
     Options options_;
-    std::string alias_;
     std::string streamPath_;
     std::string digest_;
     double sampleRate_ = 0;
