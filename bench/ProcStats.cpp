@@ -1,10 +1,16 @@
 #include "ProcStats.h"
 
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unordered_set>
 #include <unistd.h>
 
 namespace probe {
@@ -17,24 +23,73 @@ void CopySmaps(pid_t pid, const std::string& prefix, const char* when)
     std::ofstream(prefix + "." + when) << smaps.rdbuf();
 }
 
-long ResidentKb(pid_t pid)
+namespace {
+
+// The number of kB on the line of a /proc file that starts with field.
+long KbField(const std::string& path, const char* field)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::ifstream file(path);
     std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+    while (std::getline(file, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
     return -1;
 }
 
-long PeakResidentKb(pid_t pid)
+} // namespace
+
+long ResidentKb(pid_t pid) { return KbField("/proc/" + std::to_string(pid) + "/status", "VmRSS:"); }
+
+long PeakResidentKb(pid_t pid) { return KbField("/proc/" + std::to_string(pid) + "/status", "VmHWM:"); }
+
+namespace {
+
+// The frames of memory (pagemap(5): bit 63 present, bits 0-54 the frame)
+// of every page resident in pid, into frames; false when the kernel does not
+// tell them (they read as zero without CAP_SYS_ADMIN).
+bool AddResidentFrames(pid_t pid, std::unordered_set<std::uint64_t>& frames)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::ifstream maps(proc + "/maps");
+    const int pagemap = open((proc + "/pagemap").c_str(), O_RDONLY | O_CLOEXEC);
+    if (pagemap < 0)
+        return false;
+    const std::uint64_t page = std::uint64_t(sysconf(_SC_PAGESIZE));
+    bool told = false;
     std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
+    std::vector<std::uint64_t> entries;
+    while (std::getline(maps, line)) {
+        if (line.find("[vsyscall]") != std::string::npos)
+            continue;
+        std::uint64_t from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%" SCNx64 "-%" SCNx64, &from, &to) != 2)
+            continue;
+        entries.resize((to - from) / page);
+        const ssize_t got = pread(pagemap, entries.data(), entries.size() * sizeof(std::uint64_t),
+                                  static_cast<off_t>(from / page * sizeof(std::uint64_t)));
+        for (ssize_t i = 0; i < got / ssize_t(sizeof(std::uint64_t)); ++i) {
+            const std::uint64_t frame = entries[std::size_t(i)] & ((std::uint64_t(1) << 55) - 1);
+            if (entries[std::size_t(i)] >> 63 && frame) {
+                frames.insert(frame);
+                told = true;
+            }
+        }
+    }
+    close(pagemap);
+    return told;
+}
+
+} // namespace
+
+long OwnPagesKb(pid_t pid, pid_t other)
+{
+    std::unordered_set<std::uint64_t> mine, theirs;
+    if (!AddResidentFrames(pid, mine) || !AddResidentFrames(other, theirs))
+        return -1;
+    long own = 0;
+    for (const std::uint64_t frame : mine)
+        own += !theirs.count(frame);
+    return own * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 void ResetPeakResident(pid_t pid) { std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5\n"; }

@@ -16,6 +16,11 @@ void CopySmaps(pid_t pid, const std::string& prefix, const char* when);
 long ResidentKb(pid_t pid);
 // The most it has held since the last ResetPeakResident (or its start).
 long PeakResidentKb(pid_t pid);
+// The pages resident in pid that other does not map too: what pid alone
+// costs the machine beside it (the game beside the sound server, whose
+// client libraries both map; the server holds their pages anyway). -1
+// where the kernel does not tell which page is which (without root).
+long OwnPagesKb(pid_t pid, pid_t other);
 // Starts the peak over from what it holds now (Linux's clear_refs).
 void ResetPeakResident(pid_t pid);
 // The fields of /proc/PID/stat, numbered as proc(5) numbers them (from 1;

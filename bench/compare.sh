@@ -112,8 +112,9 @@ for r in $(seq 1 "$runs"); do
     probe synth --idle 10 --music "$tune_seconds" --monitor "$monitor" --server-pid "$pa" -- "$work/synth/pelmora"
     # The same steps with the music switched off: what the game itself
     # holds after F2 (its deal, the par's search), which the music's own
-    # figures are taken over.
-    PROBE_INI='[Pelmora]\nBGM=False' probe silent --idle 10 --music 10 -- "$build/pelmora"
+    # figures are taken over; taken as long after F2 as theirs, since what
+    # the search holds changes as it goes.
+    PROBE_INI='[Pelmora]\nBGM=False' probe silent --idle 10 --music "$tune_seconds" --server-pid "$pa" -- "$build/pelmora"
     # A game dealt from the command line: its music waits for the first frame.
     probe dealt --idle 10 -- "$build/pelmora" --deal 1234567
     if [ -x /usr/games/sgt-samegame ]; then
@@ -226,6 +227,14 @@ printf '%-44s %12s %12s\n' "music's peak, MiB over the silent game's" "$(over "$
     "$(over "$(median synth music_peak_rss_kb)" "$silent_peak")"
 printf '%-44s %12s %12s\n' "switched off 1 s before, over the silent game" "$(over "$(median pelmora off_rss_kb)" "$silent")" \
     "$(over "$(median synth off_rss_kb)" "$silent")"
+# The same as the machine pays it: the game's pages that the sound server
+# does not map too (both map the server's client libraries, whose pages the
+# server holds anyway), and what the server has grown by in the same run.
+silent_machine=$(median silent music_machine_kb)
+printf '%-44s %12s %12s\n' "music playing, game + server, over silent" "$(over "$(median pelmora music_machine_kb)" "$silent_machine")" \
+    "$(over "$(median synth music_machine_kb)" "$silent_machine")"
+printf '%-44s %12s %12s\n' "switched off, game + server, over silent" "$(over "$(median pelmora off_machine_kb)" "$silent_machine")" \
+    "$(over "$(median synth off_machine_kb)" "$silent_machine")"
 printf '%-44s %12s %12s\n' "(the silent game over the idle one, and peak)" "$(over "$silent" "$idle")" "$(over "$silent_peak" "$idle")"
 printf '%-44s %s\n' "  each run, game + server = both (%)" "$(grep '^pelmora ' "$work/results" | awk '{
     for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
@@ -241,6 +250,7 @@ target "music CPU, the game and the server" "$(median pelmora music_and_server_c
 target "music playing, over the silent game" "$(over "$(median pelmora music_rss_kb)" "$silent")" 3 MiB
 target "music's peak, over the silent game's" "$(over "$(median pelmora music_peak_rss_kb)" "$silent_peak")" 3 MiB
 target "music switched off 1 s before, over silent" "$(over "$(median pelmora off_rss_kb)" "$silent")" 1 MiB
+target "  the same, game + server, each page once" "$(over "$(median pelmora off_machine_kb)" "$silent_machine")" 1 MiB
 target "music CPU through the synth, game and server" "$(median synth music_and_server_cpu_pct)" 1.8 %
 target "dealt start: CPU to the first frame / plain" \
     "$(awk -v d="$(median dealt cpu_to_frame_ms)" -v p="$(median pelmora cpu_to_frame_ms)" 'BEGIN { if (p > 0) printf "%.3f", d / p; else print "-" }')" 1.1 x

@@ -29,7 +29,10 @@
 //
 // With --server-pid PID (the sound server's), the server's CPU is measured
 // over the same idle and music windows as the program's, since a stream's
-// cost is paid there too.
+// cost is paid there too; and with the music's memory, what the program and
+// the server hold for it together (*_machine_kb): the program's pages that
+// the server does not map too, and what the server has grown by since the
+// program started.
 //
 // With --at-frame COMMAND, COMMAND PID is run once the first frame shows
 // (for example callgrind_control -d, to count the instructions until then
@@ -375,6 +378,13 @@ int main(int argc, char** argv)
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long rss = ResidentKb(child);
+    // The sound server before this run's music: what the music adds to it
+    // is counted with the program's own pages.
+    const long serverBefore = server ? ResidentKb(server) : 0;
+    const auto heldWithServer = [&] {
+        const long own = OwnPagesKb(child, server);
+        return own < 0 ? -1 : own + ResidentKb(server) - serverBefore;
+    };
     CopySmaps(child, smapsPrefix, "idle");
     if (w)
         SaveFrame(d, w, framePath);
@@ -402,6 +412,8 @@ int main(int argc, char** argv)
         ThroughSettingsMenu(d, {"Escape", "Escape"});
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         std::printf(" menu_rss_kb=%ld", ResidentKb(child));
+        if (server)
+            std::printf(" menu_machine_kb=%ld", heldWithServer());
         CopySmaps(child, smapsPrefix, "menu");
 
         std::this_thread::sleep_until(listening + std::chrono::milliseconds(2500));
@@ -419,11 +431,14 @@ int main(int argc, char** argv)
                     ResidentKb(child), PeakResidentKb(child), (c1 - c0) / (musicSeconds * 10.0));
         CopySmaps(child, smapsPrefix, "music");
         if (server)
-            std::printf(" server_music_cpu_pct=%.2f music_and_server_cpu_pct=%.2f", (s1 - s0) / (musicSeconds * 10.0),
-                        (c1 - c0 + s1 - s0) / (musicSeconds * 10.0));
+            std::printf(" server_music_cpu_pct=%.2f music_and_server_cpu_pct=%.2f music_machine_kb=%ld",
+                        (s1 - s0) / (musicSeconds * 10.0), (c1 - c0 + s1 - s0) / (musicSeconds * 10.0),
+                        heldWithServer());
         ThroughSettingsMenu(d, {"Return"}); // its first item: the music switch
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         std::printf(" off_rss_kb=%ld", ResidentKb(child));
+        if (server)
+            std::printf(" off_machine_kb=%ld", heldWithServer());
         CopySmaps(child, smapsPrefix, "off");
         if (!toneCommand.empty()) {
             monitor.emplace(monitorCommand);
