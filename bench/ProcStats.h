@@ -31,6 +31,9 @@ std::string StatField(const std::vector<std::string>& fields, std::size_t number
 // User plus system CPU time of the process and all its threads, those that
 // have ended included, in ms (to the kernel's clock tick, 10 ms here).
 double CpuMs(pid_t pid);
+// The time on a CPU of the threads it has now, to the nanosecond (from the
+// scheduler's own accounts): a thread that has ended is not in it.
+double ThreadsCpuMs(pid_t pid);
 // The main thread's time on a CPU and waiting for one, in ms (from the
 // scheduler's own accounts, to the nanosecond).
 std::pair<double, double> MainThreadCpuAndWaitMs(pid_t pid);

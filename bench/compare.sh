@@ -198,7 +198,7 @@ median() { # program, field
 
 printf '%s runs each, medians\n\n' "$runs"
 printf '%-28s %12s %12s %12s %10s\n' metric "bare window" pelmora samegame "pelmora/bare"
-for f in first_frame_ms instructions_to_frame cpu_to_frame_ms main_cpu_to_frame_ms main_runqueue_to_frame_ms faults_to_frame rss_kb idle_cpu_ms idle_wakeups; do
+for f in first_frame_ms instructions_to_frame cpu_to_frame_ms threads_cpu_to_frame_ms main_cpu_to_frame_ms main_runqueue_to_frame_ms faults_to_frame rss_kb idle_cpu_ms idle_wakeups; do
     b=$(median bare $f) p=$(median pelmora $f) s=$(median samegame $f)
     ratio=$(awk -v p="$p" -v b="$b" 'BEGIN { if (b > 0) printf "%.2f", p / b; else print "-" }')
     printf '%-28s %12s %12s %12s %10s\n' "$f" "$b" "$p" "$s" "$ratio"
@@ -253,7 +253,7 @@ target "music switched off 1 s before, over silent" "$(over "$(median pelmora of
 target "  the same, game + server, each page once" "$(over "$(median pelmora off_machine_kb)" "$silent_machine")" 1 MiB
 target "music CPU through the synth, game and server" "$(median synth music_and_server_cpu_pct)" 1.8 %
 target "dealt start: CPU to the first frame / plain" \
-    "$(awk -v d="$(median dealt cpu_to_frame_ms)" -v p="$(median pelmora cpu_to_frame_ms)" 'BEGIN { if (p > 0) printf "%.3f", d / p; else print "-" }')" 1.1 x
+    "$(awk -v d="$(median dealt threads_cpu_to_frame_ms)" -v p="$(median pelmora threads_cpu_to_frame_ms)" 'BEGIN { if (p > 0) printf "%.3f", d / p; else print "-" }')" 1.1 x
 printf '%-44s %10s %-6s (instructions to it: %s against %s)\n' "" \
     "$(awk -v d="$(median dealt instructions_to_frame)" -v p="$(median pelmora instructions_to_frame)" \
         'BEGIN { if (p > 0) printf "%.3f", d / p; else print "-" }')" x \

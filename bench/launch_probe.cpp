@@ -355,7 +355,7 @@ int main(int argc, char** argv)
         execvp(argv[i + 1], argv + i + 1);
         _exit(127);
     }
-    double firstFrameMs = -1, cpuToFrame = -1;
+    double firstFrameMs = -1, cpuToFrame = -1, threadsCpuToFrame = -1;
     std::pair<double, double> mainToFrame{-1, -1};
     long faultsToFrame = -1;
     // Under callgrind a start takes a hundred times longer.
@@ -365,6 +365,7 @@ int main(int argc, char** argv)
         firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         mainToFrame = MainThreadCpuAndWaitMs(child);
         cpuToFrame = CpuMs(child);
+        threadsCpuToFrame = ThreadsCpuMs(child);
         faultsToFrame = MinorFaults(child);
     }
     if (!atFrameCommand.empty()) {
@@ -393,9 +394,10 @@ int main(int argc, char** argv)
     std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
     const double idleCpu = CpuMs(child) - cpu0;
     const long idleWakeups = WakeupsBetween(switches0, SwitchesByThread(child));
-    std::printf("first_frame_ms=%.1f cpu_to_frame_ms=%.0f main_cpu_to_frame_ms=%.1f main_runqueue_to_frame_ms=%.1f "
+    std::printf("first_frame_ms=%.1f cpu_to_frame_ms=%.0f threads_cpu_to_frame_ms=%.1f main_cpu_to_frame_ms=%.1f "
+                "main_runqueue_to_frame_ms=%.1f "
                 "faults_to_frame=%ld rss_kb=%ld idle_cpu_ms=%.0f idle_wakeups=%ld",
-                firstFrameMs, cpuToFrame, mainToFrame.first, mainToFrame.second, faultsToFrame, rss, idleCpu,
+                firstFrameMs, cpuToFrame, threadsCpuToFrame, mainToFrame.first, mainToFrame.second, faultsToFrame, rss, idleCpu,
                 idleWakeups);
     if (server)
         std::printf(" server_idle_cpu_pct=%.2f", (CpuMs(server) - serverCpu0) / (idleSeconds * 10.0));
