@@ -58,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records::Change change;
     change.finished = records::Game{QDateTime(QDate(2026, 1, 1), QTime(0, 0)), 123, 4};
     const records::SaveResult saved = records::Save({change});
-    if ((how == records::LoadResult::Newer) != (saved == records::SaveResult::Newer))
+    // A newer file is left alone, its games kept for that version or not.
+    const bool leftAlone = saved == records::SaveResult::Newer || saved == records::SaveResult::KeptForNewer;
+    if ((how == records::LoadResult::Newer) != leftAlone)
         std::abort();
     if (saved == records::SaveResult::Saved) {
         records::Records after;
