@@ -120,21 +120,32 @@ double CpuMs(pid_t pid)
     return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+namespace {
+
+// Calls visit with each thread's id and its /proc folder.
+template <typename Visit>
+void ForEachThread(pid_t pid, Visit visit)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.')
+                visit(std::string(entry->d_name), tasks + "/" + entry->d_name);
+        closedir(dir);
+    }
+}
+
+} // namespace
+
 double ThreadsCpuMs(pid_t pid)
 {
     double total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    if (DIR* dir = opendir(tasks.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
-            double onCpu = 0;
-            schedstat >> onCpu;
-            total += onCpu;
-        }
-        closedir(dir);
-    }
+    ForEachThread(pid, [&](const std::string&, const std::string& folder) {
+        std::ifstream schedstat(folder + "/schedstat");
+        double onCpu = 0;
+        schedstat >> onCpu;
+        total += onCpu;
+    });
     return total / 1e6;
 }
 
@@ -155,21 +166,15 @@ long MinorFaults(pid_t pid)
 std::map<std::string, long> SwitchesByThread(pid_t pid)
 {
     std::map<std::string, long> switches;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    if (DIR* dir = opendir(tasks.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream status(tasks + "/" + entry->d_name + "/status");
-            std::string line;
-            long total = 0;
-            while (std::getline(status, line))
-                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                    total += std::atol(line.c_str() + line.find(':') + 1);
-            switches[entry->d_name] = total;
-        }
-        closedir(dir);
-    }
+    ForEachThread(pid, [&](const std::string& id, const std::string& folder) {
+        std::ifstream status(folder + "/status");
+        std::string line;
+        long total = 0;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::atol(line.c_str() + line.find(':') + 1);
+        switches[id] = total;
+    });
     return switches;
 }
 
