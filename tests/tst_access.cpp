@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -70,6 +72,8 @@ private slots:
     void eachActionIsSaidByTheNotification();
     void cellsTellWhenWhatTheyShowChanges();
     void menuCheckItemsAreCheckBoxesWithTheirState();
+    void aBoxIsReadOnceWhicheverWayTheReaderComesToIt_data();
+    void aBoxIsReadOnceWhicheverWayTheReaderComesToIt();
 };
 
 void AccessTest::initTestCase()
@@ -460,3 +464,80 @@ void AccessTest::menuCheckItemsAreCheckBoxesWithTheirState()
 
 QTEST_MAIN(AccessTest)
 #include "tst_access.moc"
+
+void AccessTest::aBoxIsReadOnceWhicheverWayTheReaderComesToIt_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("saidFirst");
+    QTest::addColumn<QString>("focusedText");
+    QTest::addColumn<bool>("withTheButton"); // before Qt 6.8
+    QTest::newRow("congratulation") << int(MessageBox::Information) << QStringLiteral("ハイスコア！おめでとうございます")
+                                    << QStringLiteral("ゲーム終了、スコア1200") << QStringLiteral("OK") << true;
+    QTest::newRow("question") << int(MessageBox::YesNo | MessageBox::Question)
+                              << QStringLiteral("ゲームを終了しますか？") << QString() << QStringLiteral("はい(&Y)") << true;
+    // A tied label would take the "&" for a mnemonic and hide it.
+    QTest::newRow("ampersand") << int(MessageBox::OkOnly) << QStringLiteral("/home/a&b/pelmora.ini に書けません") << QString()
+                               << QStringLiteral("OK") << false;
+}
+
+// A real box, as a screen reader finds it. Orca reads a box as it becomes
+// the active window, or, when it took it for the active window already (a
+// click it handled late), only the focused button: the text is where
+// either way reads it, and nowhere it would be read twice.
+void AccessTest::aBoxIsReadOnceWhicheverWayTheReaderComesToIt()
+{
+    QFETCH(int, style);
+    QFETCH(QString, prompt);
+    QFETCH(QString, saidFirst);
+    QFETCH(QString, focusedText);
+    QFETCH(bool, withTheButton);
+    QString boxDescription, buttonText, buttonDescription;
+    QList<QObject*> textLabels, tiedTo;
+    QObject* focusedButton = nullptr;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !box->focusWidget())
+            return;
+        look.stop();
+        boxDescription = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
+        QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(box->focusWidget());
+        focusedButton = box->focusWidget();
+        buttonText = focusedButton->property("text").toString();
+        buttonDescription = focused->text(QAccessible::Description);
+        // Every label that shows the text, and what each is tied to.
+        for (QWidget* widget : box->findChildren<QWidget*>()) {
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(widget);
+            if (shown->role() != QAccessible::StaticText || shown->text(QAccessible::Name) != prompt)
+                continue;
+            textLabels << widget;
+            for (const auto& relation : shown->relations(QAccessible::Labelled))
+                tiedTo << relation.first->object();
+        }
+        MessageBox::DismissShowing();
+    });
+    look.start(20);
+    // A real box, shown; closed in any case, should it never be found.
+    MessageBox::ClearAnswers();
+    MessageBox::SetUnattended(false);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, this, [] { MessageBox::DismissShowing(); });
+    giveUp.start(10000);
+    MessageBox::Show(nullptr, prompt, QStringLiteral("Pelmora"), style, saidFirst);
+    QCOMPARE(buttonText, focusedText);
+    QCOMPARE(textLabels.size(), 1);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Orca 48 reads a Qt 6.8 box by its description: the words to be said
+    // first, then the text.
+    QCOMPARE(boxDescription, saidFirst.isEmpty() ? prompt : saidFirst + QStringLiteral("。") + prompt);
+    Q_UNUSED(withTheButton);
+#else
+    // Orca 43: with the focused button, and the label tied to it, so that
+    // it is not read on its own as well.
+    QVERIFY2(boxDescription.isEmpty(), qPrintable(boxDescription));
+    QCOMPARE(buttonDescription, withTheButton ? prompt : QString());
+    QCOMPARE(tiedTo, withTheButton ? QList<QObject*>{focusedButton} : QList<QObject*>{});
+#endif
+}

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -53,6 +54,22 @@ int Show(QWidget* parent, const QString& prompt, const QString& title, int style
     box.button(yesNo ? QMessageBox::Yes : QMessageBox::Ok)->setText(yesNo ? QStringLiteral("はい(&Y)") : QStringLiteral("OK"));
     if (yesNo)
         box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Orca 43 reads the box's text as the box becomes the active window,
+    // unless it has taken the box for the active window already, as it does
+    // when it handles a click late, after the box has opened: then it reads
+    // only the button with the focus. So the text goes with that button, as
+    // its description, and the label showing it is tied to the button, which
+    // keeps Orca from reading it on its own as well: read once, either way.
+    // (A label with a buddy takes "&" for a mnemonic and hides it: a text
+    // with one, a file's name say, stays as it is.)
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label && !box.text().contains(QLatin1Char('&'))) {
+        QAbstractButton* focused = box.button(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+        focused->setAccessibleDescription(box.text());
+        label->setBuddy(focused);
+    }
+#endif
 
     showing = &box;
     const int result = box.exec();
