@@ -127,6 +127,19 @@ void XDriver::Click(int x, int y, int button)
     Sync();
 }
 
+void XDriver::ButtonDown(int x, int y, int button)
+{
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+    Sync();
+}
+
+void XDriver::ButtonUp(int button)
+{
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
+    Sync();
+}
+
 void XDriver::Key(const char* keysym, const char* modifier)
 {
     const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym));

@@ -36,6 +36,9 @@ public:
     QRect Geometry(unsigned long window);
     void Focus(unsigned long window);
     void Click(int x, int y, int button = 1);
+    // A click in two halves, for a press held as long as a player's.
+    void ButtonDown(int x, int y, int button = 1);
+    void ButtonUp(int button = 1);
     // A key by its X keysym name ("F2", "Return", "Alt_L", "e").
     void Key(const char* keysym, const char* modifier = nullptr);
     // What a close box does: a WM_DELETE_WINDOW message.

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
 
 namespace pelmora::testing {
@@ -120,6 +121,19 @@ bool IsAnyCell(const QString& line)
     static const QRegularExpression cell(QStringLiteral("^\\S+、\\d+列\\d+行\\.$"));
     return cell.match(line).hasMatch();
 }
+
+// A process held back for a while, as a busy machine holds back a screen
+// reader: what happens meanwhile reaches it afterwards, late and at once.
+class HeldBack {
+public:
+    explicit HeldBack(qint64 pid) : pid_(static_cast<pid_t>(pid)) { ::kill(pid_, SIGSTOP); }
+    ~HeldBack() { ::kill(pid_, SIGCONT); }
+    HeldBack(const HeldBack&) = delete;
+    HeldBack& operator=(const HeldBack&) = delete;
+
+private:
+    pid_t pid_;
+};
 
 } // namespace
 
@@ -338,7 +352,23 @@ void OrcaTest::wholeGameByMouseIsSpokenOnce()
         // Column by column, a snake: each block touches the one before.
         const int column = i / 10 + 1, k = i % 10, row = column % 2 ? k + 1 : 10 - k;
         beforeLast = said.Mark();
-        x_.Click(board.x() + (column - 1) * 30 + 15, board.y() + (row - 1) * 30 + 15);
+        const QPoint cell(board.x() + (column - 1) * 30 + 15, board.y() + (row - 1) * 30 + 15);
+        if (i == 99) {
+            // The last click as Orca takes it on a busy machine: late,
+            // after the congratulation box has opened (Orca 43 then takes
+            // the box for the active window without reading it). Held as a
+            // player holds it: the accessibility registry misses most quick
+            // clicks, and Orca would never hear of this one.
+            const qsizetype windows = x_.FindWindows("Pelmora").size();
+            const HeldBack late(orca_.processId());
+            x_.ButtonDown(cell.x(), cell.y());
+            QTest::qWait(300);
+            x_.ButtonUp();
+            QVERIFY2(QTest::qWaitFor([&] { return x_.FindWindows("Pelmora").size() > windows; }, 15000), "no box opened");
+            QTest::qWait(300);
+        } else {
+            x_.Click(cell.x(), cell.y());
+        }
         // What was cleared and where, the chain and the score.
         const QString cleared = said.WaitFor([&](const QString& line) {
             const QRegularExpressionMatch m = clearWords.match(line);
@@ -364,22 +394,13 @@ void OrcaTest::wholeGameByMouseIsSpokenOnce()
     // was.
     Key("Return");
     QTest::qWait(1000);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QVERIFY2(heard, qPrintable(missed.join(" | ")));
-#else
-    // Orca 43 now and then presents only the box's button when the machine
-    // is very busy (once in seven runs, under a full test run's load): still
-    // to be mended; said here, and the checks below hold either way.
-    if (!heard)
-        qWarning("Orca did not read the congratulation box: %s", qPrintable(missed.join(" | ")));
-#endif
     said.BackTo(start);
     const QString heardGame = said.Since().join(QLatin1Char('\n'));
     const QString around = said.Since().mid(beforeBox - start - 1).join(" | ");
-    QCOMPARE(heardGame.count(QStringLiteral("おめでとうございます")), heard ? 1 : 0);
-    if (heard)
-        QVERIFY2(heardGame.indexOf(QStringLiteral("ゲーム終了")) < heardGame.indexOf(QStringLiteral("おめでとうございます")),
-                 qPrintable(around));
+    QCOMPARE(heardGame.count(QStringLiteral("おめでとうございます")), 1);
+    QVERIFY2(heardGame.indexOf(QStringLiteral("ゲーム終了")) < heardGame.indexOf(QStringLiteral("おめでとうございます")),
+             qPrintable(around));
     QCOMPARE(game_.state(), QProcess::Running);
     // Each clear said once, and the end once.
     said.BackTo(start);
