@@ -351,6 +351,21 @@ void OrcaTest::wholeGameByMouseIsSpokenOnce()
     for (int i = 0; i < 100; ++i) {
         // Column by column, a snake: each block touches the one before.
         const int column = i / 10 + 1, k = i % 10, row = column % 2 ? k + 1 : 10 - k;
+        if (i == 10) {
+            // F2 in a game in play asks first: the question read once,
+            // and Escape keeps the game.
+            const qsizetype beforeQuestion = said.Mark();
+            Key("F2");
+            const QString asked = said.WaitFor(QStringLiteral("放棄されますがよろしいですか"));
+            QVERIFY2(!asked.isEmpty(), qPrintable(said.Since().join(" | ")));
+            QTest::qWait(1500);
+            said.BackTo(beforeQuestion);
+            const QStringList aroundQuestion = said.Since();
+            QVERIFY2(aroundQuestion.join(QLatin1Char('\n')).count(QStringLiteral("放棄されますがよろしいですか")) == 1,
+                     qPrintable(aroundQuestion.join(" | ")));
+            Key("Escape");
+            QTest::qWait(1000);
+        }
         beforeLast = said.Mark();
         const QPoint cell(board.x() + (column - 1) * 30 + 15, board.y() + (row - 1) * 30 + 15);
         if (i == 99) {
