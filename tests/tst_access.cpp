@@ -462,9 +462,6 @@ void AccessTest::menuCheckItemsAreCheckBoxesWithTheirState()
     QCOMPARE(item->role(), QAccessible::MenuItem);
 }
 
-QTEST_MAIN(AccessTest)
-#include "tst_access.moc"
-
 void AccessTest::aBoxIsReadOnceWhicheverWayTheReaderComesToIt_data()
 {
     QTest::addColumn<int>("style");
@@ -502,10 +499,9 @@ void AccessTest::aBoxIsReadOnceWhicheverWayTheReaderComesToIt()
             return;
         look.stop();
         boxDescription = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
-        QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(box->focusWidget());
         focusedButton = box->focusWidget();
         buttonText = focusedButton->property("text").toString();
-        buttonDescription = focused->text(QAccessible::Description);
+        buttonDescription = QAccessible::queryAccessibleInterface(focusedButton)->text(QAccessible::Description);
         // Every label that shows the text, and what each is tied to.
         for (QWidget* widget : box->findChildren<QWidget*>()) {
             QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(widget);
@@ -541,3 +537,6 @@ void AccessTest::aBoxIsReadOnceWhicheverWayTheReaderComesToIt()
     QCOMPARE(tiedTo, withTheButton ? QList<QObject*>{focusedButton} : QList<QObject*>{});
 #endif
 }
+
+QTEST_MAIN(AccessTest)
+#include "tst_access.moc"
