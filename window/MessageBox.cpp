@@ -51,7 +51,9 @@ int Show(QWidget* parent, const QString& prompt, const QString& title, int style
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
-    box.button(yesNo ? QMessageBox::Yes : QMessageBox::Ok)->setText(yesNo ? QStringLiteral("はい(&Y)") : QStringLiteral("OK"));
+    // The button that has the focus as the box opens.
+    QAbstractButton* focused = box.button(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    focused->setText(yesNo ? QStringLiteral("はい(&Y)") : QStringLiteral("OK"));
     if (yesNo)
         box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
@@ -65,7 +67,6 @@ int Show(QWidget* parent, const QString& prompt, const QString& title, int style
     // with one, a file's name say, stays as it is.)
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (label && !box.text().contains(QLatin1Char('&'))) {
-        QAbstractButton* focused = box.button(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
         focused->setAccessibleDescription(box.text());
         label->setBuddy(focused);
     }
